@@ -1,0 +1,160 @@
+// The graphics kernel: world units -> normalised units (220 x 160) -> pixels, the current
+// point, clipping, the dash walk and the Bresenham line drawer.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace penscope {
+
+struct StrokeFont;  // labels/labels.h
+
+struct Rect {
+  double x_min = 0, x_max = 0, y_min = 0, y_max = 0;
+};
+
+struct FontSlot {
+  int16_t in_use = 0;
+  const StrokeFont* font = nullptr;
+};
+
+// The text part of the kernel: how labels are shaped and placed.
+struct TextState {
+  int16_t font_index = 0;
+  double glyph_scale = 0;      // normalised units per font unit; sign applies to y only
+  double width_factor = 0;     // horizontal stretch; negative mirrors the run
+  double slant_tan = 0;
+  double text_direction = 0, text_dir_cos = 1, text_dir_sin = 0;  // radians
+  double char_rotation = 0, char_rot_cos = 1, char_rot_sin = 0;   // radians
+  double glyph_cos = 1, glyph_sin = 0;  // of text_direction + char_rotation
+  double extra_char_space = 0;  // fraction of the advance
+  double extra_line_space = 0;  // fraction of the line pitch
+  int16_t text_origin = 1;      // 1..9
+  int16_t transparent_data = 0;
+  double char_advance = 0;
+  int16_t size_mode = 0;        // 0 default units, 1 normalised units, 2 world y units
+};
+
+struct GraphicsState {
+  static constexpr double ndc_x_max = 220.0;
+  static constexpr double ndc_y_max = 160.0;
+
+  // Device, set by gfx_init.
+  uint16_t device_x_max = 0, device_y_max = 0;
+  double pixels_per_ndc_x = 0, pixels_per_ndc_y = 0;
+  int16_t max_colour = 0;
+  uint8_t bios_mode = 0;
+
+  // Plot area and default units.
+  Rect plot_area;
+  double default_scale = 0;
+
+  // User mapping, kept while default units are active.
+  Rect viewport;
+  double user_window_x_min = 0, user_window_y_min = 0;
+  double user_scale_x = 0, user_scale_y = 0;
+
+  // Active mapping: X = (x - window_x_min) * scale_x + origin_x, likewise Y.
+  int16_t user_units = 0;
+  double window_x_min = 0, window_y_min = 0;
+  double scale_x = 0, scale_y = 0;
+  double origin_x = 0, origin_y = 0;
+
+  // Clipping.
+  Rect clip_rect;
+  int16_t clip_enabled = 0;
+  Rect active_clip;
+
+  // Frame rotation (the identity in practice, but kept in the pipeline).
+  double rotation_centre_x = 0, rotation_centre_y = 0;
+  double rotation_cos = 1, rotation_sin = 0;
+
+  // Direction of relative displacements.
+  double direction_cos = 1, direction_sin = 0;
+  int16_t scale_after_direction = 0;
+
+  int16_t angles_in_degrees = 0;
+
+  // Current and reference point, normalised units, before rotation.
+  double current_x = 0, current_y = 0;
+  double reference_x = 0, reference_y = 0;
+  int16_t kernel_pen_down = 0;
+  int16_t colour = 0;
+
+  // Line style.
+  int16_t line_style = 1;
+  int16_t dash_count = 0;
+  int16_t dash_x[10] = {};
+  int16_t dash_y[10] = {};
+  double dash_scale = 1.0;
+
+  TextState text;
+  FontSlot font_table[11];
+};
+
+// Degrees to radians as the kernel applies them (1 / 57.2958, a little under pi / 180).
+inline constexpr double kDegreesToRadians = 0.017453286279273523;
+
+class Kernel {
+ public:
+  GraphicsState g;
+  Surface* surface = nullptr;  // the screen dev_line writes to; set by gfx_init
+
+  // Window, viewport and device transform.
+  void gfx_set_plot_area(double x_min, double x_max, double y_min, double y_max);
+  void gfx_set_window(double x_min, double x_max, double y_min, double y_max);
+  void gfx_set_clip(double x_min, double x_max, double y_min, double y_max);
+  void gfx_use_default_units();
+  void gfx_use_user_units();
+  void gfx_move(double x, double y);
+  // Current point in active world units; 0 outside the plot area, 1 outside the clip
+  // rectangle, 2 inside both.
+  int16_t gfx_where(double& x, double& y) const;
+  // Returns 0, or -1 (and 0, 0) when a coordinate is beyond +-32767 pixels.
+  int16_t gfx_world_to_pixel(double x, double y, int16_t& column, int16_t& row) const;
+  void gfx_set_direction(double angle);
+  void gfx_set_rotation(double angle);
+  void gfx_use_degrees();
+  void gfx_use_radians();
+  void gfx_pen_up();
+
+  // Lines.
+  void gfx_draw(double x, double y);
+  void gfx_draw_rel(double dx, double dy);
+  void gfx_draw_by(double dx, double dy);
+  void gfx_move_rel(double dx, double dy);
+  void gfx_move_by(double dx, double dy);
+  void gfx_line_ndc(double x1, double y1, double x2, double y2);
+  // y counts upward from the bottom row.
+  void dev_line(int16_t page, int x1, int y1, int x2, int y2, int16_t colour);
+
+  void gfx_set_line_style(int type, double length);
+  void gfx_set_color(int colour);
+
+  // Text state and font table (labels/text_state.cpp).
+  int gfx_select_font(int slot);
+  int gfx_add_font(const StrokeFont* font);
+  void gfx_remove_font(int slot);
+  void gfx_set_char_size(double height, double width_ratio, double slant);
+  void gfx_set_char_spacing(double chars, double lines);
+  void gfx_set_text_direction(double angle);
+  void gfx_set_char_rotation(double angle);
+  void gfx_set_size_mode(int mode);
+  void gfx_set_text_origin(int n);
+  void gfx_set_transparent(int flag);
+
+  // World point -> normalised point through the active mapping, then turned about the
+  // rotation centre.
+  void world_to_ndc(double x, double y, double& nx, double& ny) const {
+    nx = (x - g.window_x_min) * g.scale_x + g.origin_x;
+    ny = (y - g.window_y_min) * g.scale_y + g.origin_y;
+  }
+  void rotate(double& x, double& y) const {
+    const double dx = x - g.rotation_centre_x, dy = y - g.rotation_centre_y;
+    x = g.rotation_centre_x + dx * g.rotation_cos - dy * g.rotation_sin;
+    y = g.rotation_centre_y + dx * g.rotation_sin + dy * g.rotation_cos;
+  }
+};
+
+}  // namespace penscope

@@ -1,0 +1,80 @@
+// The command interpreter: options, start-up, the read loop, the dispatch, the parameter
+// reader, console diagnostics and plot control.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "coord/plotter_state.h"
+#include "interp/run.h"
+
+namespace penscope {
+
+// ---- Options and paper tables ----
+
+struct ViewerOptions {
+  int16_t paper = 5;         // row of the paper tables, 0..9
+  int16_t video_mode = 0;    // 0 detect; 1, 2, 3 forced
+  int16_t plotter_type = 0;  // 0 default, 1 dp, 2 70, 3 75
+  int16_t debug = 0;
+  std::string file_name;     // empty: standard input
+  std::unique_ptr<PlotInput> plotter_input;  // null when the file could not be opened
+};
+
+extern const PaperSize paper_table[10];           // plotter types 0, 2, 3
+extern const PaperSize paper_table_centred[10];   // plotter type 1
+
+// The outcome of parsing: options, or an exit status when parsing ended the program
+// (usage, conflicting options). Messages go to `out`.
+struct ParsedOptions {
+  ViewerOptions options;
+  bool ok = true;
+  int exit_status = 0;
+};
+
+// args[0] is the program path. hpgl_env is the HPGL variable's value, or null.
+ParsedOptions parse_options(const std::vector<std::string>& args, const char* hpgl_env, std::FILE* out);
+
+// ---- Start-up and the read loop ----
+
+// Everything start-up needs besides the options.
+struct RunEnvironment {
+  PcPlatform* pc;
+  Clock* clock;
+  PageWriter* pages = nullptr;
+  Console console;
+  bool pauses_enabled = true;
+};
+
+// Runs start-up and the read loop; returns the exit status.
+int run_plot(ViewerOptions& options, RunEnvironment& env);
+
+// Start-up steps after the options: paper row, display, pen colours, plotter_init.
+// Returns false (after printing the message) when no display could be opened.
+bool start_up(Run& run, const ViewerOptions& options);
+void read_loop(Run& run);
+void dispatch(Run& run, int c1, int c2);
+
+// ---- Parameter reader ----
+
+int get_val(Run& run, double& value);
+int get_xy(Run& run, double& x, double& y);
+
+// ---- Console diagnostics ----
+
+void diag_print(Run& run, const char* text, int as_is);
+void report_invalid_command(Run& run, int c1, int c2);
+
+// ---- Plot control ----
+
+int16_t page_marked(Run& run, int16_t n);
+void clear_page_mark(Run& run);
+void plot_pause(Run& run, int16_t seconds);
+void clear_screen(Run& run);  // writes the page, then sets the mode again
+void begin_plot(Run& run);    // BP
+void page_advance(Run& run);  // PG
+
+}  // namespace penscope

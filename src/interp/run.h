@@ -1,0 +1,44 @@
+// One interpretation of one plot file: everything a run needs, owned in one place and
+// handed to every handler by reference. Any number of runs can live in one process.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "coord/plotter_state.h"
+#include "gfx/gfx.h"
+#include "interp/plot_input.h"
+#include "platform/platform.h"
+
+namespace penscope {
+
+// Where diagnostics and messages go; standard output and error in the program, anything
+// (a memory stream) in tests.
+struct Console {
+  std::FILE* out = stdout;
+  std::FILE* err = stderr;
+};
+
+struct Run {
+  Run(PlotInput& input, PcPlatform& pc, Clock& clock) : input(input), pc(pc), clock(clock) {}
+
+  PlotInput& input;
+  PcPlatform& pc;
+  Clock& clock;
+  PageWriter* pages = nullptr;  // null: pages are not written (tests)
+  Console console;
+
+  PlotterState plotter;
+  Kernel kernel;
+
+  int16_t debug_output = 0;
+  int16_t plotter_type = 0;
+  int16_t invalid_command = 0;
+  int16_t page_mark = 0;
+  bool pauses_enabled = true;   // --no-pause turns BP, PG and NR waits off
+  bool page_write_failed = false;
+
+  char number_buffer[256] = {};
+};
+
+}  // namespace penscope

@@ -1,0 +1,148 @@
+// What stands in for the PC: the pixel surface, the emulated video BIOS, I/O ports and ROM
+// that the adapter probes talk to, the time-of-day clock, and the PNG page writer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace penscope {
+
+// The screen: one byte per pixel holding the mode's colour value, row 0 at the top.
+class Surface {
+ public:
+  // Allocates (or clears) width x height pixels of colour value 0.
+  void reset(int width, int height);
+
+  // The per-pixel path. A pixel off the surface is dropped: a real BIOS would scribble
+  // somewhere in video memory, we must not write outside the buffer.
+  void write_pixel(int column, int row, uint8_t value) {
+    if (static_cast<unsigned>(column) < static_cast<unsigned>(width_) &&
+        static_cast<unsigned>(row) < static_cast<unsigned>(height_))
+      pixels_[static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(column)] = value;
+  }
+  uint8_t pixel(int column, int row) const {
+    return pixels_[static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(column)];
+  }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> pixels_;
+};
+
+// The kinds of PC the emulation can be, chosen with --adapter=NAME.
+enum class AdapterKind {
+  vga, vga_mono, mcga, ega, ega_mono, ega_200, cga, att, hercules, hercules_plus, incolor, none
+};
+std::optional<AdapterKind> adapter_kind_from_name(std::string_view name);
+const char* adapter_kind_names();  // "vga, vga-mono, ..." for messages and --help
+
+struct DisplayCombinationAnswer {
+  bool supported = false;
+  uint8_t active = 0;    // display combination code of the active display (BL)
+  uint8_t inactive = 0;  // ... of the inactive one (BH)
+};
+
+struct EgaInformationAnswer {
+  bool present = false;
+  uint8_t switch_setting = 0;  // CL
+};
+
+// How a BIOS video mode shows on the screen: its size, palette and pixel aspect.
+struct BiosModeInfo {
+  uint8_t bios_mode;
+  int width;
+  int height;
+  int palette_size;             // entries in the PNG palette
+  const uint8_t (*palette)[3];  // RGB per colour value
+  double pixel_aspect;          // pixel width / pixel height on a 4:3 display
+};
+const BiosModeInfo& bios_mode_info(uint8_t bios_mode);
+
+// An emulated PC of one kind: answers the BIOS inquiries, ports and ROM as that machine
+// would, and owns the screen surface that set-mode clears.
+class PcPlatform {
+ public:
+  explicit PcPlatform(AdapterKind kind = AdapterKind::vga);
+
+  DisplayCombinationAnswer display_combination_inquiry();
+  EgaInformationAnswer ega_information_inquiry();
+  uint8_t port_read(uint16_t port);
+  void port_write(uint16_t port, uint8_t value);
+  void rom_read(uint16_t segment, uint16_t offset, uint8_t* out, size_t count);
+
+  // BIOS video function 00h: sets the mode and clears the screen to colour 0.
+  void set_video_mode(uint8_t bios_mode);
+  uint8_t video_mode() const { return video_mode_; }
+  bool mode_set() const { return mode_set_; }
+
+  Surface& surface() { return surface_; }
+  const Surface& surface() const { return surface_; }
+  AdapterKind kind() const { return kind_; }
+
+ private:
+  AdapterKind kind_;
+  Surface surface_;
+  uint8_t video_mode_ = 3;
+  bool mode_set_ = false;
+  uint8_t crtc_index_ = 0;        // last register selected through port 3D4h
+  uint8_t crtc_registers_[32] = {};
+  uint32_t status_reads_ = 0;     // drives the retrace bit of port 3BAh
+};
+
+// The time-of-day clock in whole seconds. Pauses poll it and yield between polls.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::time_t now() = 0;
+  virtual void yield() = 0;  // give the processor away briefly between polls
+};
+
+class SystemClock final : public Clock {
+ public:
+  std::time_t now() override;
+  void yield() override;
+};
+
+// Writes the screen as indexed-colour PNG files, one per page.
+// Without %d in the path a run that never clears writes PATH itself; once a page has been
+// cleared, every page is written as STEM-1.png, STEM-2.png, ... A path holding %d always
+// numbers its pages, the number replacing %d.
+class PageWriter {
+ public:
+  explicit PageWriter(std::string path);
+
+  // The screen just before it is cleared. Returns false (with error()) when writing failed.
+  bool write_before_clear(const Surface& surface, uint8_t bios_mode);
+  // The screen at the end of the run.
+  bool write_final(const Surface& surface, uint8_t bios_mode);
+
+  const std::string& error() const { return error_; }
+  int pages_written() const { return pages_written_; }
+
+ private:
+  std::string path_for_page(int number) const;
+  bool write(const std::string& path, const Surface& surface, uint8_t bios_mode);
+
+  std::string path_;
+  int pages_written_ = 0;
+  std::string error_;
+};
+
+// The PNG file name for a plot file: its base name with the extension replaced by .png,
+// in the current directory; "plot.png" for standard input (empty name).
+std::string default_png_path(const std::string& plot_file_name);
+
+// Writes one surface as an indexed PNG with the mode's palette and pixel aspect.
+// Returns an empty string on success, otherwise the reason.
+std::string write_png(const std::string& path, const Surface& surface, const BiosModeInfo& mode);
+
+}  // namespace penscope

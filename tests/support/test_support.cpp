@@ -1,0 +1,52 @@
+#include "support/test_support.h"
+
+#include <cstdlib>
+
+namespace penscope::testing {
+
+CapturedStream::CapturedStream() { file_ = open_memstream(&buffer_, &size_); }
+
+CapturedStream::~CapturedStream() {
+  if (file_) std::fclose(file_);
+  std::free(buffer_);
+}
+
+std::string CapturedStream::text() {
+  std::fflush(file_);
+  return std::string(buffer_ ? buffer_ : "", size_);
+}
+
+TestRun::TestRun(const std::string& plot, AdapterKind kind)
+    : input(PlotInput::from_string(plot.data(), plot.size())), pc(kind), run(*input, pc, clock) {
+  run.console.out = out.file();
+  run.console.err = err.file();
+  run.pauses_enabled = false;
+}
+
+bool TestRun::start(int16_t paper, int16_t video_mode, int16_t plotter_type, int16_t debug) {
+  ViewerOptions options;
+  options.paper = paper;
+  options.video_mode = video_mode;
+  options.plotter_type = plotter_type;
+  options.debug = debug;
+  return start_up(run, options);
+}
+
+void TestRun::interpret() { read_loop(run); }
+
+TestRun& TestRun::go(int16_t paper, int16_t video_mode, int16_t plotter_type, int16_t debug) {
+  if (start(paper, video_mode, plotter_type, debug)) interpret();
+  return *this;
+}
+
+long TestRun::lit_pixels() const {
+  long n = 0;
+  for (uint8_t p : pc.surface().pixels()) n += p != 0;
+  return n;
+}
+
+std::string fixture_path(const std::string& name) {
+  return std::string(PENSCOPE_SOURCE_DIR) + "/tests/fixtures/" + name;
+}
+
+}  // namespace penscope::testing
