@@ -8,6 +8,8 @@
 
 namespace penscope {
 
+struct Run;  // interp/run.h
+
 struct GlyphVertex {
   int16_t x, y;
 };
@@ -39,5 +41,9 @@ struct StrokeFont {
 
 // The built-in font "standard".
 const StrokeFont& standard_font();
+
+// ES: extra space as fractions of a character advance and of a line pitch; kept in the
+// plotter state and handed to the kernel's text state.
+void set_extra_space(Run& run, double chars, double lines);
 
 }  // namespace penscope

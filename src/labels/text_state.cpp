@@ -1,0 +1,107 @@
+// The kernel's font table and text state setters. Angles arrive in degrees while the
+// kernel works in degrees and are kept in radians with their cosines and sines, so that
+// drawing a glyph needs only multiplications and additions.
+
+#include <cmath>
+#include <cstdlib>
+
+#include "gfx/gfx.h"
+#include "labels/labels.h"
+
+namespace penscope {
+namespace {
+
+constexpr int kFontSlots = 11;
+constexpr double kWidthFactor = 1.6666;
+constexpr double kDefaultWidthFactor = 0.99996;  // 0.6 x 1.6666
+constexpr double kDefaultHeight = 4.0;
+constexpr double kScalePerHeight = 0.125;
+constexpr double kSpacingFactor = 0.01;
+
+}  // namespace
+
+int Kernel::gfx_select_font(int slot) {
+  if (slot < 0 || slot >= kFontSlots || g.font_table[slot].in_use == 0) return -1;
+  g.text.font_index = static_cast<int16_t>(slot);
+  gfx_set_char_size(0, 0, 0);
+  gfx_set_char_spacing(0, 0);
+  return 0;
+}
+
+int Kernel::gfx_add_font(const StrokeFont* font) {
+  // A slot without a font would crash the renderer once selected.
+  if (font == nullptr) return -1;
+  for (int slot = 1; slot < kFontSlots; ++slot) {
+    if (g.font_table[slot].in_use == 0) {
+      g.font_table[slot].in_use = static_cast<int16_t>(slot);
+      g.font_table[slot].font = font;
+      return slot;
+    }
+  }
+  return -1;
+}
+
+void Kernel::gfx_remove_font(int slot) {
+  // The font reference stays: font_index may still name this slot and the renderer keeps
+  // drawing with it until another font is selected.
+  if (slot >= 1 && slot < kFontSlots) g.font_table[slot].in_use = 0;
+}
+
+void Kernel::gfx_set_char_size(double height, double width_ratio, double slant) {
+  TextState& t = g.text;
+  t.width_factor = width_ratio != 0 ? width_ratio * kWidthFactor : kDefaultWidthFactor;
+  t.slant_tan = g.angles_in_degrees == 1 ? std::tan(slant * kDegreesToRadians) : std::tan(slant);
+  // Kernel start-up sizes text before it installs slot 0; the built-in font stands in.
+  const StrokeFont* font = g.font_table[t.font_index].font;
+  const double f = (font != nullptr ? *font : standard_font()).size_factor;
+  switch (t.size_mode) {
+    case 0:
+      t.glyph_scale = (height != 0 ? height : kDefaultHeight) * kScalePerHeight * g.default_scale * f;
+      break;
+    case 1:
+      t.glyph_scale = (height != 0 ? height : kDefaultHeight) * kScalePerHeight * f;
+      break;
+    case 2:
+      t.glyph_scale = (height != 0 ? height : kDefaultHeight / g.scale_y) * kScalePerHeight * g.scale_y * f;
+      break;
+  }
+}
+
+void Kernel::gfx_set_char_spacing(double chars, double lines) {
+  g.text.extra_char_space = chars * kSpacingFactor;
+  g.text.extra_line_space = lines * kSpacingFactor;
+}
+
+void Kernel::gfx_set_text_direction(double angle) {
+  TextState& t = g.text;
+  if (g.angles_in_degrees == 1) angle = angle * kDegreesToRadians;
+  t.text_direction = angle;
+  t.text_dir_cos = std::cos(angle);
+  t.text_dir_sin = std::sin(angle);
+  t.glyph_cos = std::cos(angle + t.char_rotation);
+  t.glyph_sin = std::sin(angle + t.char_rotation);
+}
+
+void Kernel::gfx_set_char_rotation(double angle) {
+  TextState& t = g.text;
+  if (g.angles_in_degrees == 1) angle = angle * kDegreesToRadians;
+  t.char_rotation = angle;
+  t.char_rot_cos = std::cos(angle);
+  t.char_rot_sin = std::sin(angle);
+  t.glyph_cos = std::cos(t.text_direction + angle);
+  t.glyph_sin = std::sin(t.text_direction + angle);
+}
+
+void Kernel::gfx_set_size_mode(int mode) {
+  // Only the three units exist; anything else would leave the glyph scale undefined.
+  if (mode >= 0 && mode <= 2) g.text.size_mode = static_cast<int16_t>(mode);
+}
+
+void Kernel::gfx_set_text_origin(int n) {
+  const long long magnitude = std::llabs(static_cast<long long>(n));
+  g.text.text_origin = static_cast<int16_t>(magnitude > 9 ? 9 : magnitude < 1 ? 1 : magnitude);
+}
+
+void Kernel::gfx_set_transparent(int flag) { g.text.transparent_data = flag == 1 ? 1 : 0; }
+
+}  // namespace penscope

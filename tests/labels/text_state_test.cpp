@@ -1,0 +1,185 @@
+#include <climits>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "gfx/gfx.h"
+#include "labels/labels.h"
+#include "support/test_support.h"
+
+namespace penscope {
+namespace {
+
+// A kernel as start-up leaves its text side: degrees, the built-in font in slot 0,
+// sizes in normalised units.
+Kernel text_kernel() {
+  Kernel k;
+  k.g.angles_in_degrees = 1;
+  k.g.font_table[0] = {1, &standard_font()};
+  k.gfx_set_size_mode(1);
+  return k;
+}
+
+TEST(FontTable, SelectRefusesBadOrFreeSlotsAndChangesNothing) {
+  Kernel k = text_kernel();
+  k.gfx_set_char_size(2, 1, 10);
+  k.gfx_set_char_spacing(50, 50);
+  const TextState before = k.g.text;
+  for (int slot : {11, -1, 3}) {
+    EXPECT_EQ(k.gfx_select_font(slot), -1) << slot;
+    EXPECT_EQ(k.g.text.font_index, before.font_index);
+    EXPECT_EQ(k.g.text.glyph_scale, before.glyph_scale);
+    EXPECT_EQ(k.g.text.width_factor, before.width_factor);
+    EXPECT_EQ(k.g.text.slant_tan, before.slant_tan);
+    EXPECT_EQ(k.g.text.extra_char_space, before.extra_char_space);
+    EXPECT_EQ(k.g.text.extra_line_space, before.extra_line_space);
+  }
+  // Selecting resets shape and spacing to the font's defaults.
+  EXPECT_EQ(k.gfx_select_font(0), 0);
+  EXPECT_EQ(k.g.text.glyph_scale, 0.5);
+  EXPECT_EQ(k.g.text.width_factor, 0.99996);
+  EXPECT_EQ(k.g.text.slant_tan, 0.0);
+  EXPECT_EQ(k.g.text.extra_char_space, 0.0);
+  EXPECT_EQ(k.g.text.extra_line_space, 0.0);
+}
+
+TEST(FontTable, AddFillsSlotsOneToTenAndRemoveFreesThem) {
+  Kernel k = text_kernel();
+  StrokeFont big = standard_font();
+  big.size_factor = 2.0;
+  for (int slot = 1; slot <= 10; ++slot) {
+    EXPECT_EQ(k.gfx_add_font(&big), slot);
+    EXPECT_EQ(k.g.font_table[slot].in_use, slot);
+  }
+  EXPECT_EQ(k.gfx_add_font(&big), -1);
+  EXPECT_EQ(k.gfx_add_font(nullptr), -1);
+
+  // The selected font's size factor scales the glyphs.
+  EXPECT_EQ(k.gfx_select_font(5), 0);
+  EXPECT_EQ(k.g.text.glyph_scale, 1.0);
+
+  // Removing the selected font leaves it selected; it can no longer be selected again.
+  k.gfx_remove_font(5);
+  EXPECT_EQ(k.g.text.font_index, 5);
+  EXPECT_EQ(k.g.font_table[5].in_use, 0);
+  EXPECT_EQ(k.gfx_select_font(5), -1);
+  EXPECT_EQ(k.gfx_add_font(&standard_font()), 5);  // lowest free slot again
+
+  // Slot 0 and numbers outside the table are not removable.
+  for (int slot : {0, 11, -1}) k.gfx_remove_font(slot);
+  EXPECT_EQ(k.g.font_table[0].in_use, 1);
+  EXPECT_EQ(k.gfx_select_font(0), 0);
+}
+
+TEST(TextState, CharSizeInEachSizeMode) {
+  struct Case {
+    int size_mode;
+    double height, ratio;
+    double glyph_scale, width_factor;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 0.5, 0.99996},      // defaults: height 4, width 0.6 x 1.6666
+      {1, 2, 0.5, 0.25, 0.8333},
+      {1, -3, -1, -0.375, -1.6666},  // signs pass through: mirrored text
+      {0, 0, 1, 1.1, 1.6666},        // default units, default_scale 2.2
+      {0, 10, 1, 2.75, 1.6666},
+      {2, 0, 1, 0.5, 1.6666},        // world y units, scale_y 0.05: height 4 / 0.05
+      {2, 10, 1, 0.0625, 1.6666},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.size_mode << " height " << c.height);
+    Kernel k = text_kernel();
+    k.g.default_scale = 2.2;
+    k.g.scale_y = 0.05;
+    k.gfx_set_size_mode(c.size_mode);
+    k.gfx_set_char_size(c.height, c.ratio, 0);
+    EXPECT_NEAR(k.g.text.glyph_scale, c.glyph_scale, 1e-12);
+    EXPECT_NEAR(k.g.text.width_factor, c.width_factor, 1e-12);
+    EXPECT_EQ(k.g.text.slant_tan, 0.0);
+  }
+}
+
+TEST(TextState, SlantAndAnglesFollowTheDegreesFlag) {
+  Kernel k = text_kernel();
+  k.gfx_set_char_size(0, 0, 45);
+  EXPECT_NEAR(k.g.text.slant_tan, 1.0, 1e-5);
+  k.gfx_set_char_size(0, 0, -30);
+  EXPECT_NEAR(k.g.text.slant_tan, -0.57735, 1e-5);
+
+  k.g.angles_in_degrees = 0;
+  k.gfx_set_char_size(0, 0, 0.5);
+  EXPECT_DOUBLE_EQ(k.g.text.slant_tan, std::tan(0.5));
+  k.gfx_set_text_direction(M_PI / 2);
+  EXPECT_DOUBLE_EQ(k.g.text.text_direction, M_PI / 2);
+  EXPECT_DOUBLE_EQ(k.g.text.text_dir_sin, 1.0);
+}
+
+TEST(TextState, DirectionAndRotationCombineForGlyphs) {
+  Kernel k = text_kernel();
+  k.gfx_set_text_direction(90);
+  k.gfx_set_char_rotation(-90);
+  // Characters advance upward, glyphs stand upright.
+  EXPECT_NEAR(k.g.text.text_dir_cos, 0, 1e-5);
+  EXPECT_NEAR(k.g.text.text_dir_sin, 1, 1e-9);
+  EXPECT_NEAR(k.g.text.char_rot_cos, 0, 1e-5);
+  EXPECT_NEAR(k.g.text.char_rot_sin, -1, 1e-9);
+  EXPECT_NEAR(k.g.text.glyph_cos, 1, 1e-12);
+  EXPECT_NEAR(k.g.text.glyph_sin, 0, 1e-12);
+  EXPECT_NEAR(k.g.text.text_direction, 90 * kDegreesToRadians, 1e-15);
+
+  // The other order, and a direction change keeps the rotation.
+  Kernel j = text_kernel();
+  j.gfx_set_char_rotation(30);
+  j.gfx_set_text_direction(60);
+  EXPECT_NEAR(j.g.text.glyph_cos, 0, 1e-5);
+  EXPECT_NEAR(j.g.text.glyph_sin, 1, 1e-9);
+  EXPECT_NEAR(j.g.text.text_dir_cos, 0.5, 1e-5);
+}
+
+TEST(TextState, SpacingOriginTransparentAndSizeMode) {
+  Kernel k = text_kernel();
+  k.gfx_set_char_spacing(50, -100);
+  EXPECT_DOUBLE_EQ(k.g.text.extra_char_space, 0.5);
+  EXPECT_DOUBLE_EQ(k.g.text.extra_line_space, -1.0);
+
+  const std::pair<int, int> origins[] = {{0, 1}, {-3, 3}, {12, 9}, {5, 5}, {-12, 9}, {INT_MIN, 9}, {INT_MAX, 9}};
+  for (auto [n, expected] : origins) {
+    k.gfx_set_text_origin(n);
+    EXPECT_EQ(k.g.text.text_origin, expected) << n;
+  }
+
+  const std::pair<int, int> flags[] = {{1, 1}, {2, 0}, {1, 1}, {-1, 0}, {0, 0}};
+  for (auto [flag, expected] : flags) {
+    k.gfx_set_transparent(flag);
+    EXPECT_EQ(k.g.text.transparent_data, expected) << flag;
+  }
+
+  k.gfx_set_size_mode(2);
+  k.gfx_set_size_mode(7);
+  EXPECT_EQ(k.g.text.size_mode, 2);
+}
+
+// Kernel start-up sizes text before slot 0 holds a font.
+TEST(TextState, CharSizeBeforeAnyFontIsInstalled) {
+  Kernel k;
+  k.gfx_set_size_mode(1);
+  k.gfx_set_char_size(0, 0, 0);
+  EXPECT_EQ(k.g.text.glyph_scale, 0.5);
+}
+
+TEST(ExtraSpace, KeptInPlotterStateAndKernel) {
+  testing::TestRun t("");
+  set_extra_space(t.run, 0.5, 1);
+  EXPECT_EQ(t.run.plotter.extra_space.x, 0.5);
+  EXPECT_EQ(t.run.plotter.extra_space.y, 1.0);
+  EXPECT_DOUBLE_EQ(t.run.kernel.g.text.extra_char_space, 0.5);
+  EXPECT_DOUBLE_EQ(t.run.kernel.g.text.extra_line_space, 1.0);
+  set_extra_space(t.run, 0, -0.25);
+  EXPECT_EQ(t.run.plotter.extra_space.x, 0.0);
+  EXPECT_EQ(t.run.plotter.extra_space.y, -0.25);
+  EXPECT_EQ(t.run.kernel.g.text.extra_char_space, 0.0);
+  EXPECT_DOUBLE_EQ(t.run.kernel.g.text.extra_line_space, -0.25);
+}
+
+}  // namespace
+}  // namespace penscope
