@@ -56,14 +56,31 @@ struct EgaInformationAnswer {
   uint8_t switch_setting = 0;  // CL
 };
 
+// What one emulated machine answers. A port or ROM byte that nothing decodes reads FFh,
+// as a floating bus does.
+struct PcHardware {
+  DisplayCombinationAnswer display_combination;  // BIOS AX = 1A00h
+  EgaInformationAnswer ega_information;          // BIOS AH = 12h, BL = 10h
+  bool olivetti_rom = false;      // "OLIVETTI" at FC00:0050
+  bool colour_crtc = false;       // CRTC registers answer at 3D4h/3D5h
+  uint8_t colour_status = 0xFF;   // what port 3DAh reads
+  bool hercules_status = false;   // port 3BAh decoded, its retrace bit 7 toggling
+  uint8_t hercules_id = 0;        // bits 4-6 of port 3BAh
+};
+// The hardware of each kind: every kind ends detection the way that machine would.
+PcHardware pc_hardware(AdapterKind kind);
+
 // How a BIOS video mode shows on the screen: its size, palette and pixel aspect.
+// An unknown mode number gives a 0 x 0 screen.
 struct BiosModeInfo {
   uint8_t bios_mode;
   int width;
   int height;
-  int palette_size;             // entries in the PNG palette
-  const uint8_t (*palette)[3];  // RGB per colour value
+  int palette_size;             // colours the mode can show (2, 4, 16 or 256)
+  const uint8_t (*palette)[3];  // RGB for each of the 256 byte values: one a mode cannot
+                                // show has the colour the adapter would show instead
   double pixel_aspect;          // pixel width / pixel height on a 4:3 display
+  uint32_t phys_x, phys_y;      // pixels per unit across and down: the aspect as integers
 };
 const BiosModeInfo& bios_mode_info(uint8_t bios_mode);
 
@@ -72,6 +89,7 @@ const BiosModeInfo& bios_mode_info(uint8_t bios_mode);
 class PcPlatform {
  public:
   explicit PcPlatform(AdapterKind kind = AdapterKind::vga);
+  PcPlatform(AdapterKind kind, const PcHardware& hardware);  // a machine built to order
 
   DisplayCombinationAnswer display_combination_inquiry();
   EgaInformationAnswer ega_information_inquiry();
@@ -87,9 +105,11 @@ class PcPlatform {
   Surface& surface() { return surface_; }
   const Surface& surface() const { return surface_; }
   AdapterKind kind() const { return kind_; }
+  uint8_t crtc_register(int index) const { return crtc_registers_[index & 31]; }
 
  private:
   AdapterKind kind_;
+  PcHardware hardware_;
   Surface surface_;
   uint8_t video_mode_ = 3;
   bool mode_set_ = false;
@@ -125,6 +145,11 @@ class PageWriter {
   // The screen at the end of the run.
   bool write_final(const Surface& surface, uint8_t bios_mode);
 
+  // Refuses to write any page onto this file (the plot being read): such a write fails
+  // with an error and leaves the file alone. An empty name (standard input) protects nothing.
+  void protect_input(const std::string& plot_file);
+
+  // "PATH: reason" of the last failed write.
   const std::string& error() const { return error_; }
   int pages_written() const { return pages_written_; }
 
@@ -133,8 +158,12 @@ class PageWriter {
   bool write(const std::string& path, const Surface& surface, uint8_t bios_mode);
 
   std::string path_;
+  bool numbered_ = false;  // a page has been cleared, or the path holds %d
+  int pages_ = 0;          // pages attempted, failed ones included: numbers never repeat
   int pages_written_ = 0;
   std::string error_;
+  bool protect_ = false;
+  uint64_t protected_device_ = 0, protected_inode_ = 0;
 };
 
 // The PNG file name for a plot file: its base name with the extension replaced by .png,

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace penscope {
+namespace {
+
+// What a PNG file holds, read back through libpng.
+struct PngImage {
+  bool ok = false;
+  uint32_t width = 0, height = 0;
+  int bit_depth = 0, colour_type = -1;
+  std::vector<png_color> palette;
+  bool has_phys = false;
+  uint32_t phys_x = 0, phys_y = 0;
+  int phys_unit = -1;
+  std::vector<uint8_t> pixels;  // one byte per pixel
+};
+
+PngImage read_png(const std::string& path) {
+  PngImage image;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return image;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    image.ok = false;
+    return image;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  image.width = png_get_image_width(png, info);
+  image.height = png_get_image_height(png, info);
+  image.bit_depth = png_get_bit_depth(png, info);
+  image.colour_type = png_get_color_type(png, info);
+  png_colorp palette = nullptr;
+  int entries = 0;
+  if (png_get_PLTE(png, info, &palette, &entries)) image.palette.assign(palette, palette + entries);
+  png_uint_32 px = 0, py = 0;
+  int unit = 0;
+  if (png_get_pHYs(png, info, &px, &py, &unit)) {
+    image.has_phys = true;
+    image.phys_x = px;
+    image.phys_y = py;
+    image.phys_unit = unit;
+  }
+  png_set_packing(png);
+  png_read_update_info(png, info);
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  for (uint32_t y = 0; y < image.height; ++y) png_read_row(png, image.pixels.data() + y * image.width, nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  image.ok = true;
+  return image;
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+class PngTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/penscope-png-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  std::string at(const std::string& name) const { return dir_ + "/" + name; }
+  std::string dir_;
+};
+
+// A screen of the mode's size with a few values drawn.
+Surface screen(uint8_t mode, std::initializer_list<std::tuple<int, int, uint8_t>> dots) {
+  PcPlatform pc;
+  pc.set_video_mode(mode);
+  Surface s = pc.surface();
+  for (const auto& [x, y, v] : dots) s.write_pixel(x, y, v);
+  return s;
+}
+
+TEST_F(PngTest, ReadsBackSizeDepthPaletteAspectAndPixels) {
+  const struct {
+    uint8_t mode;
+    uint8_t highest;  // drawn at the far corner
+    int bit_depth;
+    uint32_t phys_x, phys_y;  // 0: no pHYs, pixels are square
+  } cases[] = {
+      {0x12, 15, 4, 0, 0},  {0x12, 9, 4, 0, 0},   {0x11, 2, 2, 0, 0},   {0x06, 1, 1, 12, 5},
+      {0x04, 3, 2, 6, 5},   {0x10, 15, 4, 48, 35}, {0x0F, 2, 2, 48, 35}, {0x48, 1, 1, 6, 5},
+      {0x00, 1, 1, 45, 29}, {0x13, 200, 8, 6, 5},  {0x12, 0, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " highest " << int(c.highest));
+    const BiosModeInfo& mode = bios_mode_info(c.mode);
+    const Surface s = screen(c.mode, {{0, 0, static_cast<uint8_t>(1 < c.highest ? 1 : c.highest)}, {mode.width - 1, mode.height - 1, c.highest}});
+    const std::string path = at("page.png");
+    ASSERT_EQ(write_png(path, s, mode), "");
+    const PngImage image = read_png(path);
+    ASSERT_TRUE(image.ok);
+    EXPECT_EQ(image.width, static_cast<uint32_t>(mode.width));
+    EXPECT_EQ(image.height, static_cast<uint32_t>(mode.height));
+    EXPECT_EQ(image.colour_type, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(image.bit_depth, c.bit_depth);
+    ASSERT_EQ(image.palette.size(), size_t{1} << c.bit_depth);
+    for (size_t v = 0; v < image.palette.size(); ++v) {
+      EXPECT_EQ(image.palette[v].red, mode.palette[v][0]);
+      EXPECT_EQ(image.palette[v].green, mode.palette[v][1]);
+      EXPECT_EQ(image.palette[v].blue, mode.palette[v][2]);
+    }
+    EXPECT_EQ(image.has_phys, c.phys_x != 0);
+    if (image.has_phys) {
+      EXPECT_EQ(image.phys_x, c.phys_x);
+      EXPECT_EQ(image.phys_y, c.phys_y);
+      EXPECT_EQ(image.phys_unit, PNG_RESOLUTION_UNKNOWN);
+    }
+    EXPECT_EQ(image.pixels, s.pixels());
+  }
+}
+
+TEST_F(PngTest, SixteenColourPaletteIsTheStandardOne) {
+  const Surface s = screen(0x12, {{5, 5, 15}});
+  ASSERT_EQ(write_png(at("p.png"), s, bios_mode_info(0x12)), "");
+  const PngImage image = read_png(at("p.png"));
+  ASSERT_EQ(image.palette.size(), 16u);
+  const png_color black = image.palette[0], blue = image.palette[1], brown = image.palette[6],
+                  white = image.palette[15];
+  EXPECT_EQ(black.red + black.green + black.blue, 0);
+  EXPECT_EQ(blue.blue, 0xAA);
+  EXPECT_EQ(blue.red, 0);
+  EXPECT_EQ(brown.red, 0xAA);
+  EXPECT_EQ(brown.green, 0x55);
+  EXPECT_EQ(white.red & white.green & white.blue, 0xFF);
+}
+
+TEST_F(PngTest, FailuresAreReportedNeverSuccess) {
+  const Surface s = screen(0x12, {{1, 1, 3}});
+  const BiosModeInfo& mode = bios_mode_info(0x12);
+  EXPECT_EQ(write_png(at("no-such-folder/x.png"), s, mode), "No such file or directory");
+  EXPECT_EQ(write_png("/dev/null/x.png", s, mode), "Not a directory");
+  EXPECT_EQ(write_png(dir_, s, mode), "Is a directory");
+  // A full disk fails on the data, not on opening; the device itself stays.
+  EXPECT_EQ(write_png("/dev/full", s, mode), "No space left on device");
+  EXPECT_TRUE(exists("/dev/full"));
+  Surface empty;
+  EXPECT_NE(write_png(at("empty.png"), empty, mode), "");
+  EXPECT_FALSE(exists(at("empty.png")));
+}
+
+TEST(DefaultPngPath, BaseNameWithItsExtensionReplaced) {
+  const struct {
+    const char* plot;
+    const char* png;
+  } cases[] = {
+      {"", "plot.png"},           {"drawing.plt", "drawing.png"}, {"dir/sub/map.hpgl", "map.png"},
+      {"noext", "noext.png"},     {"a.b.plt", "a.b.png"},         {"dir.d/file", "file.png"},
+      {".hidden", ".hidden.png"}, {"dir/", "plot.png"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(default_png_path(c.plot), c.png) << c.plot;
+}
+
+TEST_F(PngTest, PageNames) {
+  const Surface s = screen(0x12, {{0, 0, 2}});
+  {
+    PageWriter single(at("one.png"));  // never cleared: PATH itself
+    ASSERT_TRUE(single.write_final(s, 0x12));
+    EXPECT_TRUE(exists(at("one.png")));
+    EXPECT_FALSE(exists(at("one-1.png")));
+  }
+  {
+    PageWriter pages(at("many.png"));  // cleared: every page numbered, the last too
+    ASSERT_TRUE(pages.write_before_clear(s, 0x12));
+    ASSERT_TRUE(pages.write_before_clear(s, 0x12));
+    ASSERT_TRUE(pages.write_final(s, 0x12));
+    EXPECT_EQ(pages.pages_written(), 3);
+    EXPECT_TRUE(exists(at("many-1.png")) && exists(at("many-2.png")) && exists(at("many-3.png")));
+    EXPECT_FALSE(exists(at("many.png")));
+  }
+  {
+    PageWriter numbered(at("n%d.png"));  // %d always numbers
+    ASSERT_TRUE(numbered.write_final(s, 0x12));
+    EXPECT_TRUE(exists(at("n1.png")));
+  }
+  {
+    PageWriter bare(at("picture"));  // no .png to take off
+    ASSERT_TRUE(bare.write_before_clear(s, 0x12));
+    EXPECT_TRUE(exists(at("picture-1.png")));
+  }
+}
+
+TEST_F(PngTest, PageErrorNamesTheFileAndTheReason) {
+  const Surface s = screen(0x12, {});
+  PageWriter pages(at("missing/out.png"));
+  EXPECT_FALSE(pages.write_final(s, 0x12));
+  EXPECT_EQ(pages.error(), at("missing/out.png") + ": No such file or directory");
+  EXPECT_EQ(pages.pages_written(), 0);
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(PngTest, TheInputPlotFileIsNeverOverwritten) {
+  const Surface s = screen(0x12, {{0, 0, 1}});
+  const std::string plot = at("in.png");  // a plot file whose name looks like the output
+  { std::ofstream(plot) << "IN;PA0,0;PD100,100;"; }
+  ASSERT_EQ(symlink(plot.c_str(), at("link.png").c_str()), 0);
+  ASSERT_EQ(link(plot.c_str(), at("hard.png").c_str()), 0);
+
+  for (const std::string& target : {plot, at("link.png"), at("hard.png")}) {
+    PageWriter pages(target);
+    pages.protect_input(plot);
+    EXPECT_FALSE(pages.write_final(s, 0x12)) << target;
+    EXPECT_NE(pages.error().find(target + ": "), std::string::npos);
+  }
+  EXPECT_EQ(contents(plot), "IN;PA0,0;PD100,100;");
+
+  // Another target is written as usual; standard input protects nothing.
+  PageWriter other(at("out.png"));
+  other.protect_input(plot);
+  EXPECT_TRUE(other.write_final(s, 0x12));
+  PageWriter from_stdin(at("out.png"));
+  from_stdin.protect_input("");
+  EXPECT_TRUE(from_stdin.write_final(s, 0x12));
+}
+
+}  // namespace
+}  // namespace penscope
