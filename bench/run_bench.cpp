@@ -1,0 +1,92 @@
+// Whole runs: a large generated plot through start-up, the read loop and the PNG page.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "interp/interp.h"
+#include "platform/platform.h"
+
+namespace {
+
+using namespace penscope;
+
+// A few megabytes of pen moves and polylines over the whole paper, in a fixed
+// pseudo-random order so that every run reads the same bytes.
+const std::string& generated_plot() {
+  static const std::string plot = [] {
+    std::string s = "IN;SP1;";
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t range) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % range;
+    };
+    char buffer[64];
+    while (s.size() < (4u << 20)) {
+      std::snprintf(buffer, sizeof buffer, "PU;PA%u,%u;PD", next(10000), next(7200));
+      s += buffer;
+      for (int i = 0; i < 8; ++i) {
+        std::snprintf(buffer, sizeof buffer, "%s%u,%u", i ? "," : "", next(10000), next(7200));
+        s += buffer;
+      }
+      s += ";";
+      if (next(16) == 0) {
+        std::snprintf(buffer, sizeof buffer, "SP%u;", 1 + next(8));
+        s += buffer;
+      }
+    }
+    s += "PU;SP0;";
+    return s;
+  }();
+  return plot;
+}
+
+class NullClock final : public Clock {
+ public:
+  std::time_t now() override { return 0; }
+  void yield() override {}
+};
+
+void BM_WholeRun(benchmark::State& state) {
+  const std::string& plot = generated_plot();
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  for (auto _ : state) {
+    std::unique_ptr<PlotInput> input = PlotInput::from_string(plot.data(), plot.size());
+    PcPlatform pc;
+    NullClock clock;
+    Run run(*input, pc, clock);
+    run.console.out = sink;
+    run.console.err = sink;
+    run.pauses_enabled = false;
+    ViewerOptions options;
+    if (!start_up(run, options)) state.SkipWithError("start-up failed");
+    read_loop(run);
+    benchmark::DoNotOptimize(pc.surface().pixels().data());
+  }
+  std::fclose(sink);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(plot.size()));
+}
+BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond);
+
+// Writing one 640 x 480 page, the cost paid at every page end.
+void BM_WritePng(benchmark::State& state) {
+  PcPlatform pc;
+  pc.set_video_mode(0x12);
+  Surface& s = pc.surface();
+  for (int i = 0; i < 480; ++i) {
+    s.write_pixel(i, i, 15);
+    s.write_pixel(639 - i, i, static_cast<uint8_t>(1 + i % 15));
+    s.write_pixel(i + 80, 240, 4);
+  }
+  const std::string path = "/tmp/penscope-bench-page.png";
+  for (auto _ : state) {
+    const std::string error = write_png(path, s, bios_mode_info(0x12));
+    if (!error.empty()) state.SkipWithError(error.c_str());
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_WritePng)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
