@@ -2,6 +2,7 @@
 // DOS text-mode stream reads: CR LF arrives as LF and a Ctrl-Z byte ends the input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -11,17 +12,18 @@ namespace penscope {
 class PlotInput {
  public:
   static constexpr int end_of_input = -1;
+  static constexpr size_t buffer_size = size_t{1} << 16;
 
-  // Takes ownership of the stream (standard input is not closed, only released).
+  // Takes ownership of the stream when owns_stream (standard input is only released).
   explicit PlotInput(std::FILE* stream, bool owns_stream = true);
   ~PlotInput();
   PlotInput(const PlotInput&) = delete;
   PlotInput& operator=(const PlotInput&) = delete;
 
-  // Reads a whole string, for tests and for callers that hold the plot in memory.
+  // Reads a copy of the bytes, for tests and for callers that hold the plot in memory.
   static std::unique_ptr<PlotInput> from_string(const char* data, size_t size);
 
-  // Next byte 0..255, or end_of_input.
+  // Next byte 0..255, or end_of_input. Only CR and Ctrl-Z leave the fast path.
   int get() {
     if (pushed_back_ != kNone) {
       const int c = pushed_back_;
@@ -30,7 +32,7 @@ class PlotInput {
     }
     if (next_ < end_) {
       const unsigned char c = *next_;
-      if (c > 0x1A || (c != '\r' && c != 0x1A)) {
+      if (c != '\r' && c != kCtrlZ) {
         ++next_;
         return c;
       }
@@ -38,25 +40,32 @@ class PlotInput {
     return get_slow();
   }
 
-  // One character of push-back; pushing back end_of_input is a no-op that keeps the
-  // stream at its end.
-  void unget(int c) { pushed_back_ = c; }
+  // One character of push-back. Pushing back end_of_input is a no-op: the stream is at
+  // its end and stays there.
+  void unget(int c) {
+    if (c != end_of_input) pushed_back_ = c;
+  }
 
-  // Closes the stream; returns 0 on success, like fclose.
+  // Closes the stream; returns 0 on success, like fclose. A read error met earlier also
+  // makes the close fail, so a plot that was not read to its end never ends with status 0.
   int close();
 
  private:
   static constexpr int kNone = -2;
+  static constexpr unsigned char kCtrlZ = 0x1A;
+
+  PlotInput() = default;
   int get_slow();
   bool refill();
 
-  std::FILE* stream_;
-  bool owns_stream_;
+  std::FILE* stream_ = nullptr;
+  bool owns_stream_ = false;
   bool at_end_ = false;
+  bool read_error_ = false;
   int pushed_back_ = kNone;
   const unsigned char* next_ = nullptr;
   const unsigned char* end_ = nullptr;
-  unsigned char buffer_[1 << 16];
+  std::unique_ptr<unsigned char[]> storage_;  // the read buffer, or the whole string
 };
 
 }  // namespace penscope

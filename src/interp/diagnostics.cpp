@@ -1,0 +1,20 @@
+// The one channel for diagnostics: silent unless the option db was given.
+#include "interp/interp.h"
+
+namespace penscope {
+
+void diag_print(Run& run, const char* text, int as_is) {
+  if (!run.debug_output) return;
+  if (as_is)
+    std::fputs(text, run.console.out);
+  else
+    std::fprintf(run.console.out, "%s instruction not implimented\n", text);
+}
+
+void report_invalid_command(Run& run, int c1, int c2) {
+  // The characters go out as read; the end of input prints as the byte %c makes of it.
+  if (run.debug_output) std::fprintf(run.console.err, "%c%c -- invalid HPGL command\n", c1, c2);
+  run.invalid_command = 1;
+}
+
+}  // namespace penscope

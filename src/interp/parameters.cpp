@@ -1,0 +1,83 @@
+// get_val and get_xy: the parameter syntax every handler shares.
+#include <charconv>
+#include <system_error>
+
+#include "interp/interp.h"
+
+namespace penscope {
+namespace {
+
+// The C locale's classes, spelled out so that the process locale never changes them.
+inline bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
+inline bool is_number_char(int c) { return is_digit(c) || c == '-' || c == '+' || c == '.'; }
+
+// Reads the longest prefix of `text` that is an optional sign, digits and one point, as
+// atof does, but the same in every locale. Without a digit the value is 0.
+double decimal_value(const char* text) {
+  const char* p = text;
+  char clean[sizeof(Run::number_buffer) + 1];
+  size_t n = 0;
+  if (*p == '+' || *p == '-') {
+    if (*p == '-') clean[n++] = '-';
+    ++p;
+  }
+  size_t digits = 0;
+  for (; is_digit(*p); ++p, ++digits) clean[n++] = *p;
+  if (*p == '.') {
+    clean[n++] = *p++;
+    for (; is_digit(*p); ++p, ++digits) clean[n++] = *p;
+  }
+  if (digits == 0) return 0.0;
+  // from_chars rounds exactly as strtod does. 255 characters never leave the range of a
+  // double, so the result is always usable.
+  double value = 0.0;
+  std::from_chars(clean, clean + n, value, std::chars_format::fixed);
+  return value;
+}
+
+}  // namespace
+
+int get_val(Run& run, double& value) {
+  PlotInput& in = run.input;
+  int c;
+  do c = in.get();
+  while (is_blank(c));
+
+  if (c == ';' || c == PlotInput::end_of_input) return 0;
+  if (c == ',') {
+    c = in.get();  // one comma only, and no blanks after it
+  } else if (!is_number_char(c)) {
+    in.unget(c);  // the next mnemonic's first letter
+    return 0;
+  }
+
+  // A run too long for the buffer keeps its first 255 characters; the rest is dropped.
+  char* text = run.number_buffer;
+  constexpr size_t kKeep = sizeof(run.number_buffer) - 1;
+  size_t n = 0;
+  while (is_number_char(c)) {
+    if (n < kKeep) text[n++] = static_cast<char>(c);
+    c = in.get();
+  }
+  text[n] = '\0';
+  if (c != ',' && !is_blank(c)) in.unget(c);
+
+  if (n == 0) {
+    diag_print(run, "? Null argument in get_val ()\n", 1);
+    return 0;
+  }
+  value = decimal_value(text);
+  return 1;
+}
+
+int get_xy(Run& run, double& x, double& y) {
+  if (!get_val(run, x)) return 0;
+  if (!get_val(run, y)) {
+    diag_print(run, "get_xy():  missing y-value\n", 1);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace penscope

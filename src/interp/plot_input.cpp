@@ -1,0 +1,74 @@
+#include "interp/plot_input.h"
+
+#include <cstring>
+
+namespace penscope {
+
+PlotInput::PlotInput(std::FILE* stream, bool owns_stream)
+    : stream_(stream), owns_stream_(owns_stream), storage_(new unsigned char[buffer_size]) {
+  next_ = end_ = storage_.get();
+}
+
+PlotInput::~PlotInput() {
+  if (stream_ && owns_stream_) std::fclose(stream_);
+}
+
+std::unique_ptr<PlotInput> PlotInput::from_string(const char* data, size_t size) {
+  std::unique_ptr<PlotInput> input(new PlotInput());
+  input->storage_.reset(new unsigned char[size > 0 ? size : 1]);
+  if (size > 0) std::memcpy(input->storage_.get(), data, size);
+  input->next_ = input->storage_.get();
+  input->end_ = input->next_ + size;
+  return input;
+}
+
+bool PlotInput::refill() {
+  if (!stream_ || at_end_) return false;
+  const size_t n = std::fread(storage_.get(), 1, buffer_size, stream_);
+  if (n == 0) {
+    if (std::ferror(stream_)) read_error_ = true;
+    return false;
+  }
+  next_ = storage_.get();
+  end_ = next_ + n;
+  return true;
+}
+
+int PlotInput::get_slow() {
+  if (next_ == end_ && !refill()) {
+    at_end_ = true;
+    return end_of_input;
+  }
+  const unsigned char c = *next_++;
+  if (c == kCtrlZ) {
+    // Ctrl-Z ends the input for good, whatever follows it.
+    at_end_ = true;
+    next_ = end_;
+    return end_of_input;
+  }
+  if (c == '\r') {
+    // The LF of a CR LF pair may be the first byte of the next buffer.
+    if (next_ == end_ && !refill()) {
+      at_end_ = true;
+      return '\r';
+    }
+    if (*next_ == '\n') {
+      ++next_;
+      return '\n';
+    }
+    return '\r';
+  }
+  return c;
+}
+
+int PlotInput::close() {
+  int status = read_error_ ? EOF : 0;
+  if (stream_ && owns_stream_ && std::fclose(stream_) != 0) status = EOF;
+  stream_ = nullptr;
+  at_end_ = true;
+  next_ = end_;
+  pushed_back_ = kNone;
+  return status;
+}
+
+}  // namespace penscope
