@@ -38,6 +38,14 @@ struct ParsedOptions {
 // args[0] is the program path. hpgl_env is the HPGL variable's value, or null.
 ParsedOptions parse_options(const std::vector<std::string>& args, const char* hpgl_env, std::FILE* out);
 
+// The name messages begin with: the first argument after its last ':', '\' or '/',
+// lower-cased.
+std::string program_name(const std::string& argv0);
+// The option names as the usage line lists them.
+inline constexpr const char* option_names_text = "c e v A B C D A4 A3 A2 A1 A0 db dp 70 75";
+// Opens a plot file for reading; null when it cannot be read (a folder cannot).
+std::unique_ptr<PlotInput> open_plot_file(const std::string& file_name);
+
 // ---- Start-up and the read loop ----
 
 // Everything start-up needs besides the options.
@@ -56,7 +64,21 @@ int run_plot(ViewerOptions& options, RunEnvironment& env);
 // Returns false (after printing the message) when no display could be opened.
 bool start_up(Run& run, const ViewerOptions& options);
 void read_loop(Run& run);
+// One pair as read (neither letter folded yet). A first character that begins no
+// mnemonic is dropped and c2 pushed back; an unknown second letter sets invalid_command.
 void dispatch(Run& run, int c1, int c2);
+
+// ---- Instructions whose rendering is not built yet (unbuilt.cpp) ----
+
+// Reads and drops the instruction's numeric parameters.
+void skip_unbuilt_instruction(Run& run);
+// LB: drops the label text up to and including the label terminator.
+void skip_label_text(Run& run);
+// PE: drops the encoded data up to the byte that ends it.
+void skip_encoded_polyline(Run& run);
+
+// DT: the next byte becomes the label terminator when it may be one.
+void define_terminator_handler(Run& run);
 
 // ---- Parameter reader ----
 

@@ -1,0 +1,225 @@
+// The mnemonic dispatch: one table row per two-letter instruction, and the device-control
+// escapes that begin with ESC.
+#include <array>
+#include <cstdint>
+
+#include "commands/commands.h"
+#include "coord/coord.h"
+#include "interp/interp.h"
+#include "labels/labels.h"
+
+namespace penscope {
+namespace {
+
+constexpr int kEsc = 0x1B;
+constexpr int kAll = -1;  // consume every parameter there is
+
+struct Instruction;
+using Handler = void (*)(Run& run, const Instruction& self);
+
+struct Instruction {
+  char name[3];     // as the not-implemented message prints it
+  Handler handler;
+  int arg;          // the handler's mode, flags or parameter count
+};
+
+// Reads up to `count` parameters (kAll: until there is none) and drops them.
+void consume(Run& run, int count) {
+  double ignored;
+  for (int i = 0; count == kAll || i < count; ++i)
+    if (!get_val(run, ignored)) break;
+}
+
+// Instructions the program knows but does not draw.
+void silent(Run& run, const Instruction& self) { consume(run, self.arg); }
+void report_then_consume(Run& run, const Instruction& self) {
+  diag_print(run, self.name, 0);
+  consume(run, self.arg);
+}
+void consume_then_report(Run& run, const Instruction& self) {
+  consume(run, self.arg);
+  diag_print(run, self.name, 0);
+}
+
+// MG: the message runs to the next ';'.
+void skip_message(Run& run, const Instruction&) {
+  int c;
+  do c = run.input.get();
+  while (c != ';' && c != PlotInput::end_of_input);
+}
+
+// SM: the very next character chooses the symbol, or switches symbol mode off.
+void symbol_mode(Run& run, const Instruction&) {
+  const int c = run.input.get();
+  if (c != ';' && c >= 0x21 && c <= 0x7E) {
+    run.plotter.symbol_char = static_cast<uint8_t>(c);
+    run.plotter.symbol_mode = 1;
+  } else {
+    run.plotter.symbol_mode = 0;  // ';', space, control characters, 0x80..0xFF, end
+  }
+}
+
+// ES: two values, the second read even when the first is missing.
+void extra_space(Run& run, const Instruction&) {
+  double chars = 0.0, lines = 0.0;
+  get_val(run, chars);
+  get_val(run, lines);
+  set_extra_space(run, chars, lines);
+}
+
+void unbuilt(Run& run, const Instruction&) { skip_unbuilt_instruction(run); }
+void unbuilt_no_parameters(Run&, const Instruction&) {}
+
+constexpr Instruction kInstructions[] = {
+    // Rendered. Coordinates are x,y pairs in user units.
+    {"AA", unbuilt, 0},  // arc absolute: x, y, sweep [, chord]
+    {"AR", unbuilt, 1},  // arc relative: dx, dy, sweep [, chord]
+    {"AT", unbuilt, 0},  // three-point arc absolute: xi, yi, xe, ye [, chord]
+    {"RT", unbuilt, 1},  // three-point arc relative
+    {"CI", unbuilt, 0},  // circle: radius [, chord]
+    {"CT", unbuilt, 0},  // chord tolerance mode: [0|1]
+    {"AC", unbuilt, 0},  // anchor corner: [x, y]
+    {"FT", unbuilt, 0},  // fill type: [type [, spacing [, angle]]]
+    {"BP", [](Run& r, const Instruction&) { begin_plot(r); }, 0},  // begin plot: [kind, value]...
+    {"PG", [](Run& r, const Instruction&) { page_advance(r); clear_page_mark(r); }, 0},  // page: [n]
+    {"NR", [](Run& r, const Instruction&) { plot_pause(r, -1); }, 0},  // pause: [seconds]
+    {"CP", unbuilt, 0},  // character plot: [spaces, lines]
+    {"DT", [](Run& r, const Instruction&) { define_terminator_handler(r); }, 0},  // the next byte
+    {"LB", [](Run& r, const Instruction&) { skip_label_text(r); }, 0},  // text up to the terminator
+    {"LO", unbuilt, 0},  // label origin: [1..9 | 11..19]
+    {"TD", unbuilt, 0},  // transparent data: [0|1]
+    {"ES", extra_space, 0},  // extra space: [chars [, lines]]
+    {"DI", unbuilt, 0},  // direction absolute: [run, rise]
+    {"DR", unbuilt, 1},  // direction relative: [run, rise]
+    {"DV", unbuilt, 0},  // vertical direction: [mode]
+    {"SI", unbuilt, 0},  // character size in cm: [width, height]
+    {"SR", unbuilt, 1},  // character size in % of P2-P1: [width, height]
+    {"SL", unbuilt, 0},  // slant: [tangent]
+    {"DF", [](Run& r, const Instruction&) { df_handler(r); }, 0},  // defaults: none
+    {"IN", [](Run& r, const Instruction&) { in_handler(r); }, 0},  // initialise: [n], ignored
+    {"IP", [](Run& r, const Instruction& i) { scaling_points_handler(r, i.arg); }, 0},  // P1 [, P2]
+    {"IR", [](Run& r, const Instruction& i) { scaling_points_handler(r, i.arg); }, 1},  // % of hard clip
+    {"SC", [](Run& r, const Instruction&) { scale_handler(r); }, 0},  // xmin, xmax, ymin, ymax [, type...]
+    {"PS", [](Run& r, const Instruction&) { plot_size_handler(r, r.plotter_type); }, 0},  // [x [, y]]
+    {"IW", [](Run& r, const Instruction&) { input_window_handler(r); }, 0},  // [x1, y1, x2, y2]
+    {"PA", [](Run& r, const Instruction& i) { plot_handler(r, i.arg); }, 0},  // points, absolute
+    {"PR", [](Run& r, const Instruction& i) { plot_handler(r, i.arg); }, 1},  // points, relative
+    {"PD", [](Run& r, const Instruction&) { pen_down_handler(r); }, 0},  // [points]
+    {"PU", [](Run& r, const Instruction&) { r.kernel.gfx_pen_up(); pen_up_handler(r); }, 0},  // [points]
+    {"SP", [](Run& r, const Instruction&) { select_pen_handler(r, r.plotter.max_colour); }, 0},  // [pen]
+    {"LT", [](Run& r, const Instruction&) { line_type_handler(r); }, 0},  // [type [, length]]
+    {"PE", [](Run& r, const Instruction&) { skip_encoded_polyline(r); }, 0},  // encoded bytes up to ';'
+    {"EA", unbuilt, 0},   // edge rectangle absolute: x, y
+    {"ER", unbuilt, 1},   // edge rectangle relative: dx, dy
+    {"RA", unbuilt, 16},  // filled rectangle absolute: x, y
+    {"RR", unbuilt, 17},  // filled rectangle relative: dx, dy
+    {"EW", unbuilt, 0},   // edge wedge: radius, start, sweep [, chord]
+    {"WG", unbuilt, 0},   // filled wedge, drawn as EW
+    {"TL", unbuilt, 0},   // tick length: [positive [, negative]]
+    {"XT", unbuilt_no_parameters, 0},  // x tick: none
+    {"YT", unbuilt_no_parameters, 0},  // y tick: none
+    {"VS", silent, 2},    // velocity: [speed [, pen]], ignored
+
+    // Symbol mode: the one character after the mnemonic.
+    {"SM", symbol_mode, 0},
+
+    // Reported as not implemented, in the order of work each one has.
+    {"AD", report_then_consume, kAll},  // alternate character set
+    {"CF", report_then_consume, kAll},  // character fill
+    {"RF", report_then_consume, kAll},  // raster fill
+    {"SV", report_then_consume, kAll},  // screened vectors
+    {"CR", consume_then_report, kAll},  // colour range
+    {"DL", consume_then_report, kAll},  // downloadable character
+    {"CA", consume_then_report, 1},     // alternate character set
+    {"CS", consume_then_report, 1},     // standard character set
+    {"WU", consume_then_report, 1},     // pen width unit
+    {"PM", report_then_consume, 1},     // polygon mode
+    {"RO", report_then_consume, 1},     // rotate
+    {"DS", report_then_consume, 2},     // designate character set
+    {"PW", report_then_consume, 2},     // pen width
+    {"PC", report_then_consume, 4},     // pen colour
+    {"LA", report_then_consume, 6},     // line attributes
+    {"FI", report_then_consume, 0},     // the rest read nothing
+    {"FN", report_then_consume, 0},
+    {"FP", report_then_consume, 0},
+    {"FR", report_then_consume, 0},
+    {"SA", report_then_consume, 0},
+    {"SB", report_then_consume, 0},
+    {"SD", report_then_consume, 0},
+    {"SS", report_then_consume, 0},
+    {"TR", report_then_consume, 0},
+    {"UL", report_then_consume, 0},
+
+    // Consumed silently; what follows a zero-parameter one is left to the read loop.
+    {"AF", silent, 0}, {"AH", silent, 0}, {"DC", silent, 0}, {"DP", silent, 0},
+    {"EP", silent, 0}, {"NP", silent, 0}, {"OA", silent, 0}, {"OC", silent, 0},
+    {"OD", silent, 0}, {"OE", silent, 0}, {"OF", silent, 0}, {"OH", silent, 0},
+    {"OI", silent, 0}, {"OO", silent, 0}, {"OP", silent, 0}, {"OS", silent, 0},
+    {"OW", silent, 0}, {"VA", silent, 0}, {"VN", silent, 0},
+    {"AP", silent, 1}, {"EC", silent, 1}, {"MC", silent, 1}, {"MT", silent, 1},
+    {"QL", silent, 1}, {"RP", silent, 1}, {"ST", silent, 1},
+    {"IM", silent, 3},  // input mask: up to 3
+    {"GM", silent, 5},  // graphics memory: up to 5
+    {"MG", skip_message, 0},  // message: text up to ';'
+};
+
+constexpr int16_t kNoRow = -1;
+
+struct Index {
+  std::array<std::array<int16_t, 26>, 26> row{};  // [first letter][second letter]
+  std::array<bool, 256> group{};                   // first characters that begin a mnemonic
+};
+
+constexpr Index build_index() {
+  Index index;
+  for (auto& line : index.row) line.fill(kNoRow);
+  for (size_t i = 0; i < std::size(kInstructions); ++i) {
+    const int a = kInstructions[i].name[0] - 'A', b = kInstructions[i].name[1] - 'A';
+    if (index.row[a][b] != kNoRow) throw "two rows for one mnemonic";
+    index.row[a][b] = static_cast<int16_t>(i);
+    index.group[static_cast<size_t>('a' + a)] = true;
+    index.group[static_cast<size_t>('A' + a)] = true;
+  }
+  index.group[kEsc] = true;
+  return index;
+}
+constexpr Index kIndex = build_index();
+
+constexpr int fold(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+// ESC . x: the sequences that carry parameters run to a ':'. None has an effect.
+void device_control(Run& run, int c2) {
+  if (c2 != '.') {
+    diag_print(run, "Unknown escape sequence encountered\n", 1);
+    return;
+  }
+  const int letter = run.input.get();
+  if (letter == '@' || letter == 'H' || letter == 'I' || letter == 'M' || letter == 'N') {
+    int c;
+    do c = run.input.get();
+    while (c != ':' && c != PlotInput::end_of_input);
+  }
+}
+
+}  // namespace
+
+void dispatch(Run& run, int c1, int c2) {
+  if (c1 < 0 || !kIndex.group[static_cast<size_t>(c1)]) {
+    run.input.unget(c2);  // separators and stray bytes go one per pass
+    return;
+  }
+  if (c1 == kEsc) {
+    device_control(run, c2);
+    return;
+  }
+  const int b = fold(c2);
+  const int16_t row = b >= 'a' && b <= 'z' ? kIndex.row[fold(c1) - 'a'][b - 'a'] : kNoRow;
+  if (row == kNoRow) {
+    report_invalid_command(run, c1, c2);
+    return;
+  }
+  const Instruction& instruction = kInstructions[row];
+  instruction.handler(run, instruction);
+}
+
+}  // namespace penscope

@@ -1,0 +1,231 @@
+// The dispatch of pairs that need no drawing: what each one consumes and reports.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interp/interp.h"
+#include "support/test_support.h"
+
+namespace penscope {
+namespace {
+
+using testing::TestRun;
+using namespace std::string_literals;
+
+constexpr const char* kNull = "? Null argument in get_val ()\n";
+
+std::string rest_of(PlotInput& in) {
+  std::string text;
+  for (int c; (c = in.get()) != PlotInput::end_of_input;) text += static_cast<char>(c);
+  return text;
+}
+
+struct PairCase {
+  std::string pair;     // the two characters as read
+  std::string after;    // the input after them
+  std::string left;     // what the read loop gets next
+  std::string out;      // standard output in debug mode
+};
+
+// Dispatches one pair in debug mode and checks what is left and printed; without debug
+// the same pair must print nothing and leave the same input.
+void check_pair(const PairCase& c) {
+  for (int16_t debug : {1, 0}) {
+    TestRun t(c.after);
+    t.run.debug_output = debug;
+    dispatch(t.run, static_cast<unsigned char>(c.pair[0]), static_cast<unsigned char>(c.pair[1]));
+    EXPECT_EQ(t.run.invalid_command, 0) << c.pair;
+    EXPECT_EQ(rest_of(t.run.input), c.left) << c.pair << c.after;
+    EXPECT_EQ(t.out_text(), debug ? c.out : "") << c.pair << c.after;
+    EXPECT_EQ(t.err_text(), "") << c.pair << c.after;
+  }
+}
+
+TEST(Dispatch, ReportedInstructionsConsumeInTheirOrder) {
+  const PairCase cases[] = {
+      {"SV", "1,2;PA0,0;", "PA0,0;", "SV instruction not implimented\n"},
+      {"sv", "1,2;PA0,0;", "PA0,0;", "SV instruction not implimented\n"},
+      {"sV", ";", "", "SV instruction not implimented\n"},
+      // Report first, then the parameters (whose null argument shows second) ...
+      {"AD", "1,,,2;", "2;", std::string("AD instruction not implimented\n") + kNull},
+      {"CF", "1,2;", "", "CF instruction not implimented\n"},
+      {"RF", "1,2,3;X", "X", "RF instruction not implimented\n"},
+      // ... or the parameters first.
+      {"CR", "1,,,2;", "2;", std::string(kNull) + "CR instruction not implimented\n"},
+      {"DL", "65,1,2;", "", "DL instruction not implimented\n"},
+      {"CA", "5,6;", "6;", "CA instruction not implimented\n"},
+      {"CS", "5;", ";", "CS instruction not implimented\n"},
+      {"WU", ",,;", ";", std::string(kNull) + "WU instruction not implimented\n"},
+      {"PM", "5,6;", "6;", "PM instruction not implimented\n"},
+      {"RO", "90;", ";", "RO instruction not implimented\n"},
+      {"DS", "1,2,3;", "3;", "DS instruction not implimented\n"},
+      {"PW", "1,2,3;", "3;", "PW instruction not implimented\n"},
+      {"PC", "1,2,3,4,5;", "5;", "PC instruction not implimented\n"},
+      {"LA", "1,2,3,4,5,6,7;", "7;", "LA instruction not implimented\n"},
+      {"LA", "1,2;", "", "LA instruction not implimented\n"},
+      {"FI", "5;", "5;", "FI instruction not implimented\n"},
+      {"FN", "5;", "5;", "FN instruction not implimented\n"},
+      {"FP", "", "", "FP instruction not implimented\n"},
+      {"FR", ";", ";", "FR instruction not implimented\n"},
+      {"SA", ";", ";", "SA instruction not implimented\n"},
+      {"SB", ";", ";", "SB instruction not implimented\n"},
+      {"SD", "1,2;", "1,2;", "SD instruction not implimented\n"},
+      {"SS", ";", ";", "SS instruction not implimented\n"},
+      {"TR", "1;", "1;", "TR instruction not implimented\n"},
+      {"UL", "1;", "1;", "UL instruction not implimented\n"},
+  };
+  for (const PairCase& c : cases) check_pair(c);
+}
+
+TEST(Dispatch, SilentInstructionsConsumeTheirParameters) {
+  const PairCase cases[] = {
+      {"AF", "5;", "5;", ""}, {"AH", ";", ";", ""}, {"DC", ";", ";", ""}, {"DP", ";", ";", ""},
+      {"EP", ";", ";", ""}, {"NP", "4;", "4;", ""}, {"OA", ";", ";", ""}, {"OC", ";", ";", ""},
+      {"OD", ";", ";", ""}, {"OE", ";", ";", ""}, {"OF", ";", ";", ""}, {"OH", ";", ";", ""},
+      {"OI", ";", ";", ""}, {"OO", ";", ";", ""}, {"OP", ";", ";", ""}, {"OS", ";", ";", ""},
+      {"OW", ";", ";", ""}, {"VA", ";", ";", ""}, {"VN", ";", ";", ""},
+      {"AP", "5,6;", "6;", ""}, {"EC", "1;", ";", ""}, {"MC", "1,2;", "2;", ""},
+      {"MT", "1;", ";", ""}, {"QL", "50;", ";", ""}, {"RP", "2;", ";", ""}, {"ST", "0;", ";", ""},
+      {"IM", "1,2,3,4;", "4;", ""}, {"IM", "1;X", "X", ""},
+      {"GM", "1,2,3,4,5,6;", "6;", ""},
+      {"VS", "10,2,3;", "3;", ""}, {"VS", "10;", "", ""},
+      {"MG", " this is a message;PA0,0;", "PA0,0;", ""},
+      {"mg", "\"PD,PU\";PA", "PA", ""},
+      {"MG", "no end", "", ""},
+  };
+  for (const PairCase& c : cases) check_pair(c);
+}
+
+TEST(Dispatch, UnbuiltInstructionsSkipTheirParametersAndText) {
+  const PairCase cases[] = {
+      {"CI", "10,5;PA", "PA", ""},
+      {"AA", "100,100,90;PA", "PA", ""},
+      {"EW", "10,0,90 PA", "PA", ""},
+      {"SI", "0.2,0.3;", "", ""},
+      {"XT", ";PA", ";PA", ""},  // ticks read no parameters
+      {"YT", "PA", "PA", ""},
+      // A label's text is never read as instructions; a line feed does not end it.
+      {"LB", "PA10,10;\nPD\x03" "PA", "PA", ""},
+      {"LB", "unended", "", ""},
+      // Encoded polyline data runs to the byte that cannot belong to it.
+      {"PE", "?A\xd3\xc2" "7sb=<>:;PA", "PA", ""},
+      {"PE", "\xd3\xc2\nPA", "PA", ""},
+  };
+  for (const PairCase& c : cases) check_pair(c);
+}
+
+TEST(Dispatch, LabelTextEndsAtTheTerminatorDtChose) {
+  struct Case {
+    std::string after_dt;  // the byte after DT, then LB and a label
+    int16_t terminator;
+    std::string left;
+  } cases[] = {
+      {"#LBTEXT#PA", '#', "PA"},
+      {";LBTEXT;PA", ';', "PA"},
+      {"\x05LBTEXT\x03PA", 3, "PA"},   // ENQ cannot be the terminator, and is consumed
+      {"\x1bLBTEXT\x03PA", 3, "PA"},   // nor ESC
+      {"\0LBTEXT\x03PA"s, 3, "PA"},
+      {"\x80LBTEXT\x03PA", 3, "PA"},
+      {"\x7fLBTEXT\x7fPA", 0x7f, "PA"},
+      {"\nLBTEXT\nPA", '\n', ""},       // a line feed never ends a label
+  };
+  for (const Case& c : cases) {
+    TestRun t(c.after_dt);
+    dispatch(t.run, 'D', 'T');
+    EXPECT_EQ(t.run.plotter.label_terminator, c.terminator);
+    ASSERT_EQ(t.run.input.get(), 'L');
+    ASSERT_EQ(t.run.input.get(), 'B');
+    dispatch(t.run, 'L', 'B');
+    EXPECT_EQ(rest_of(t.run.input), c.left);
+  }
+}
+
+TEST(Dispatch, SymbolModeTakesTheNextCharacter) {
+  struct Case {
+    std::string after;
+    int16_t mode;
+    uint8_t symbol;
+    std::string left;
+  } cases[] = {
+      {"*PA", 1, '*', "PA"},
+      {"APA", 1, 'A', "PA"},  // the letter is the symbol, not a mnemonic
+      {"~", 1, '~', ""},
+      {"!", 1, '!', ""},
+      {";PA", 0, '#', "PA"},
+      {" PA", 0, '#', "PA"},
+      {"\nPA", 0, '#', "PA"},
+      {"\0PA"s, 0, '#', "PA"},
+      {"\x7f" "PA", 0, '#', "PA"},
+      {"\x80" "PA", 0, '#', "PA"},
+      {"\xff" "PA", 0, '#', "PA"},
+      {"", 0, '#', ""},
+  };
+  for (const Case& c : cases) {
+    TestRun t(c.after);
+    t.run.plotter.symbol_mode = 1;
+    t.run.plotter.symbol_char = '#';
+    dispatch(t.run, 's', 'm');
+    EXPECT_EQ(t.run.plotter.symbol_mode, c.mode) << c.after;
+    EXPECT_EQ(t.run.plotter.symbol_char, c.symbol) << c.after;
+    EXPECT_EQ(rest_of(t.run.input), c.left) << c.after;
+  }
+}
+
+TEST(Dispatch, DeviceControlEscapes) {
+  const PairCase cases[] = {
+      {"\x1b.", "@;:PA", "PA", ""},
+      {"\x1b.", "@;1;2;3:PA", "PA", ""},
+      {"\x1b.", "I81;;17:PA", "PA", ""},
+      {"\x1b.", "H1:PA", "PA", ""}, {"\x1b.", "M:PA", "PA", ""}, {"\x1b.", "N;19:PA", "PA", ""},
+      {"\x1b.", "@", "", ""},    // the end of input ends the skip
+      {"\x1b.", "BPA", "PA", ""},  // three characters in all
+      {"\x1b.", "YPA", "PA", ""}, {"\x1b.", "Z:PA", ":PA", ""}, {"\x1b.", "E1:PA", "1:PA", ""},
+      {"\x1b.", "J", "", ""}, {"\x1b.", "K", "", ""}, {"\x1b.", "L", "", ""},
+      {"\x1b.", "O", "", ""}, {"\x1b.", "R", "", ""}, {"\x1b.", "(PA", "PA", ""},
+      {"\x1b.", "", "", ""},
+      // Not an escape sequence: the second character is dropped.
+      {"\x1b" "X", "PA", "PA", "Unknown escape sequence encountered\n"},
+      {"\x1b" "P", "A", "A", "Unknown escape sequence encountered\n"},
+  };
+  for (const PairCase& c : cases) check_pair(c);
+}
+
+TEST(Dispatch, AnUnknownSecondLetterIsReportedAsRead) {
+  struct Case {
+    int c1, c2;
+    std::string message;
+  } cases[] = {
+      {'P', 'Z', "PZ -- invalid HPGL command\n"},
+      {'p', 'z', "pz -- invalid HPGL command\n"},
+      {'E', '3', "E3 -- invalid HPGL command\n"},
+      {'A', ';', "A; -- invalid HPGL command\n"},
+      {'y', 'y', "yy -- invalid HPGL command\n"},
+      {'P', PlotInput::end_of_input, "P\xff -- invalid HPGL command\n"},  // as %c prints it
+  };
+  for (const Case& c : cases) {
+    for (int16_t debug : {1, 0}) {
+      TestRun t("rest");
+      t.run.debug_output = debug;
+      dispatch(t.run, c.c1, c.c2);
+      EXPECT_EQ(t.run.invalid_command, 1);
+      EXPECT_EQ(t.err_text(), debug ? c.message : "");
+      EXPECT_EQ(t.out_text(), "");
+      EXPECT_EQ(rest_of(t.run.input), "rest");  // the read loop pushes c2 back
+    }
+  }
+}
+
+TEST(Dispatch, ACharacterThatBeginsNoMnemonicIsDroppedSilently) {
+  const std::string not_groups = std::string("hjkzHJKZ0123456789;, \n\r\t.-+\"\x03\x80\xff") + '\0';
+  for (char c1 : not_groups) {
+    TestRun t("A0,0;");
+    t.run.debug_output = 1;
+    dispatch(t.run, static_cast<unsigned char>(c1), 'P');
+    EXPECT_EQ(t.run.invalid_command, 0);
+    EXPECT_EQ(rest_of(t.run.input), "PA0,0;") << static_cast<int>(c1);
+    EXPECT_EQ(t.out_text() + t.err_text(), "");
+  }
+}
+
+}  // namespace
+}  // namespace penscope

@@ -1,0 +1,244 @@
+// Pages and pauses, timed with the fake clock.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "interp/interp.h"
+#include "support/test_support.h"
+
+namespace penscope {
+namespace {
+
+using testing::TestRun;
+using namespace std::string_literals;
+
+std::string rest_of(PlotInput& in) {
+  std::string text;
+  for (int c; (c = in.get()) != PlotInput::end_of_input;) text += static_cast<char>(c);
+  return text;
+}
+
+TEST(PlotPause, WaitsWholeSecondsOnTheClock) {
+  struct Case {
+    std::string input;
+    int16_t seconds;
+    long step;     // seconds the clock advances per yield
+    long waited;   // seconds of clock time that passed
+    std::string left;
+  } cases[] = {
+      {"", 6, 1, 6, ""},
+      {"", 1, 1, 1, ""},
+      {"", 0, 1, 0, ""},
+      {"5;", -1, 1, 5, ";"},
+      {"2.9;", -1, 1, 2, ";"},     // truncated toward zero
+      {"-2.9;", -1, 1, 0, ";"},
+      {"0;", -1, 1, 0, ";"},
+      {"-3;", -1, 1, 0, ";"},
+      {"3;", -1, 2, 4, ";"},       // a coarse clock: the first reading not below 3
+      {";PA", -1, 1, 0, "PA"},    // no parameter: no pause
+      {"PA", -1, 1, 0, "PA"},
+      {"1e9", -1, 1, 1, "e9"},
+  };
+  for (const Case& c : cases) {
+    TestRun t(c.input);
+    t.run.pauses_enabled = true;
+    t.clock.step = c.step;
+    const std::time_t start = t.clock.time;
+    plot_pause(t.run, c.seconds);
+    EXPECT_EQ(t.clock.time - start, c.waited) << c.input << " " << c.seconds;
+    EXPECT_EQ(rest_of(t.run.input), c.left) << c.input;
+  }
+}
+
+TEST(PlotPause, ReturnsAtOnceWithoutTouchingTheClock) {
+  TestRun no_parameter(";");
+  no_parameter.run.pauses_enabled = true;
+  plot_pause(no_parameter.run, -1);
+  EXPECT_EQ(no_parameter.clock.polls, 0);
+
+  // --no-pause: the parameter is still read.
+  TestRun skipped("5;PA");
+  skipped.run.pauses_enabled = false;
+  plot_pause(skipped.run, -1);
+  plot_pause(skipped.run, 6);
+  EXPECT_EQ(skipped.clock.polls, 0);
+  EXPECT_EQ(rest_of(skipped.run.input), ";PA");
+}
+
+TEST(PlotPause, YieldsBetweenPolls) {
+  TestRun t("");
+  t.run.pauses_enabled = true;
+  plot_pause(t.run, 2);
+  EXPECT_EQ(t.clock.yields, 2);
+  EXPECT_EQ(t.clock.polls, 4);  // the start, then one reading per yield and the last
+}
+
+TEST(PageMark, IsSetByDrawingAndAskedWithZero) {
+  TestRun t("");
+  EXPECT_EQ(page_marked(t.run, 0), 0);
+  EXPECT_EQ(page_marked(t.run, -1), 0);
+  EXPECT_EQ(page_marked(t.run, 1), 1);
+  EXPECT_EQ(page_marked(t.run, 0), 1);
+  EXPECT_EQ(page_marked(t.run, 5), 1);
+  clear_page_mark(t.run);
+  EXPECT_EQ(page_marked(t.run, 0), 0);
+}
+
+// A run with pauses on, so that the fake clock shows every wait.
+struct PausingRun : TestRun {
+  explicit PausingRun(const std::string& plot) : TestRun(plot) { run.pauses_enabled = true; }
+  long waited() const { return clock.time - 1000; }
+};
+
+TEST(BeginPlot, WaitsAndClearsOnlyAfterADrawing) {
+  PausingRun blank("BP;");
+  blank.go();
+  EXPECT_EQ(blank.waited(), 0);
+  EXPECT_EQ(blank.clock.polls, 0);
+
+  PausingRun drawn("SP1;PD;PA1000,1000;BP;");
+  drawn.go();
+  EXPECT_EQ(drawn.waited(), 6);
+  EXPECT_EQ(drawn.lit_pixels(), 0);
+  EXPECT_EQ(drawn.run.page_mark, 0);
+}
+
+TEST(BeginPlot, InitialisesThePlotterAsInDoes) {
+  TestRun t("IP1000,1000,2000,2000;SC0,10,0,10;PD;BP;");
+  t.go();
+  EXPECT_EQ(t.run.plotter.p1.x, 250);
+  EXPECT_EQ(t.run.plotter.p1.y, 279);
+  EXPECT_EQ(t.run.plotter.p2.x, 10250);
+  EXPECT_EQ(t.run.plotter.scaling_on, 0);
+  EXPECT_EQ(t.run.plotter.pen_down, 0);
+}
+
+TEST(BeginPlot, ReadsKindValuePairs) {
+  struct Case {
+    std::string plot;
+    std::string out;
+  } cases[] = {
+      {"BP1,\"SP1;PD;PA1000,1000;\",2,1;", ""},
+      {"BP1\"SP1;PD;PA1000,1000;\"2,1,3,0,4,1;", ""},
+      {"BP 1 \"PD;PA9,9\" 2 1;", ""},
+      {"BP5,1;", "BP: invalid kind parameter\n"},
+      {"BP0;", "BP: invalid kind parameter\n"},
+      {"BP2;", "BP: missing argument to number of copies\n"},
+      {"BP3;", "BP: missing file disposition code\n"},
+      {"BP4;", "BP: incomplete 'unfinished plot' rendering code\n"},
+      {"BP2.9,1;", ""},  // kind 2 after truncation
+      {"BP1,\"unended", ""},
+      {"BP1,a\0SP1;PD;PA1000,1000;\";"s, ""},  // a NUL ends the first skip, not the second
+  };
+  for (const Case& c : cases) {
+    TestRun t(c.plot);
+    t.go();
+    EXPECT_EQ(t.out_text(), c.out) << c.plot;
+    EXPECT_EQ(t.err_text(), "") << c.plot;
+    EXPECT_EQ(t.lit_pixels(), 0) << c.plot;  // a title is never read as instructions
+  }
+}
+
+TEST(BeginPlot, ANulEndsTheSecondSkip) {
+  TestRun t("BP1,\"title\0SP1;PD;PA1000,1000;"s);
+  t.go();
+  EXPECT_EQ(t.run.plotter.last_position.x, 1000);
+  EXPECT_GT(t.lit_pixels(), 0);
+}
+
+TEST(PageAdvance, WaitsClearsAndKeepsTheState) {
+  PausingRun t("IP1000,1000,2000,2000;SP1;PD;PA1000,1000;PG;");
+  t.go();
+  EXPECT_EQ(t.waited(), 6);
+  EXPECT_EQ(t.lit_pixels(), 0);
+  EXPECT_EQ(t.run.page_mark, 0);
+  EXPECT_EQ(t.run.plotter.p1.x, 1000);
+  EXPECT_EQ(t.run.plotter.pen_down, 1);
+
+  PausingRun blank("PG;");
+  blank.go();
+  EXPECT_EQ(blank.waited(), 6);  // a blank page waits too
+
+  PausingRun with_value("PG1;PA0,0;");
+  with_value.go();
+  EXPECT_EQ(with_value.waited(), 6);
+  EXPECT_EQ(with_value.run.plotter.last_position.x, 0);
+}
+
+TEST(Pause, NrWaitsItsTruncatedValue) {
+  struct Case {
+    const char* plot;
+    long waited;
+  } cases[] = {{"NR2.9;", 2}, {"NR5;", 5}, {"NR;", 0}, {"NR0;", 0}, {"NR-3;", 0}, {"nr1", 1}};
+  for (const Case& c : cases) {
+    PausingRun t(c.plot);
+    t.go();
+    EXPECT_EQ(t.waited(), c.waited) << c.plot;
+    EXPECT_EQ(t.out_text() + t.err_text(), "") << c.plot;
+  }
+}
+
+// A fresh folder under the system's temporary folder.
+std::string temporary_folder() {
+  char name[] = "/tmp/penscope-interp-XXXXXX";
+  const char* made = mkdtemp(name);
+  return made ? made : "";
+}
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+TEST(RunPlot, WritesEveryPageAndTheLast) {
+  const std::string folder = temporary_folder();
+  ASSERT_FALSE(folder.empty());
+  const std::string plot = "SP1;PD;PA1000,1000;PG;PU;PA0,0;PD;PA2000,500;";
+  ViewerOptions options;
+  options.plotter_input = PlotInput::from_string(plot.data(), plot.size());
+  PcPlatform pc;
+  testing::FakeClock clock;
+  PageWriter pages(folder + "/out.png");
+  testing::CapturedStream out, err;
+  RunEnvironment env{&pc, &clock, &pages, Console{out.file(), err.file()}, true};
+  EXPECT_EQ(run_plot(options, env), 0);
+  EXPECT_EQ(pages.pages_written(), 2);
+  EXPECT_TRUE(exists(folder + "/out-1.png"));
+  EXPECT_TRUE(exists(folder + "/out-2.png"));
+  EXPECT_EQ(out.text() + err.text(), "");
+  EXPECT_EQ(clock.time - 1000, 6);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(RunPlot, AFailedPageWriteIsReportedAndEndsWithStatusOne) {
+  for (const char* plot : {"PG;PA0,0;", "PA0,0;"}) {
+    ViewerOptions options;
+    options.plotter_input = PlotInput::from_string(plot, std::char_traits<char>::length(plot));
+    PcPlatform pc;
+    testing::FakeClock clock;
+    PageWriter pages("/nonexistent-folder/out.png");
+    testing::CapturedStream out, err;
+    RunEnvironment env{&pc, &clock, &pages, Console{out.file(), err.file()}, false};
+    EXPECT_EQ(run_plot(options, env), 1) << plot;
+    EXPECT_EQ(out.text(), "") << plot;
+    EXPECT_EQ(err.text().rfind("penscope: cannot write /nonexistent-folder/out", 0), 0u) << err.text();
+  }
+}
+
+TEST(RunPlot, AnUnopenedPlotEndsBeforeTheDisplayIsTouched) {
+  ViewerOptions options;  // no input
+  PcPlatform pc;
+  testing::FakeClock clock;
+  testing::CapturedStream out, err;
+  RunEnvironment env{&pc, &clock, nullptr, Console{out.file(), err.file()}, false};
+  EXPECT_EQ(run_plot(options, env), 1);
+  EXPECT_EQ(out.text(), "Error opening source file\n");
+  EXPECT_FALSE(pc.mode_set());
+}
+
+}  // namespace
+}  // namespace penscope

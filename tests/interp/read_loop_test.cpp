@@ -1,0 +1,201 @@
+// Start-up and the read loop, on an emulated PC.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interp/interp.h"
+#include "support/test_support.h"
+#include "video/video.h"
+
+namespace penscope {
+namespace {
+
+using testing::TestRun;
+
+TEST(StartUp, BuildsThePenColoursFromTheModesColourCount) {
+  struct Case {
+    int16_t video_mode;
+    int16_t max_colour;
+    int16_t pens[17];
+  } cases[] = {
+      {1, 1, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {3, 15, {0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 15, 15}},
+      {2, 15, {0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 15, 15}},
+  };
+  for (const Case& c : cases) {
+    TestRun t("");
+    ASSERT_TRUE(t.start(5, c.video_mode));
+    EXPECT_EQ(t.run.plotter.max_colour, c.max_colour);
+    for (int pen = 0; pen <= 16; ++pen)
+      EXPECT_EQ(t.run.plotter.pen_colour[pen], c.pens[pen]) << "mode " << c.video_mode << " pen " << pen;
+    EXPECT_EQ(t.run.kernel.g.bios_mode, forced_mode_rows[static_cast<size_t>(c.video_mode)]->bios_mode);
+  }
+}
+
+TEST(StartUp, AFourColourModeGivesPensThreeTwoThenThree) {
+  // Any adapter whose detected mode has colour value 3 as its highest.
+  for (AdapterKind kind : {AdapterKind::vga, AdapterKind::mcga, AdapterKind::ega, AdapterKind::ega_200,
+                           AdapterKind::cga, AdapterKind::att, AdapterKind::vga_mono, AdapterKind::ega_mono}) {
+    TestRun t("", kind);
+    ASSERT_TRUE(t.start());
+    if (t.run.plotter.max_colour != 3) continue;
+    const int16_t expected[17] = {0, 3, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+    for (int pen = 0; pen <= 16; ++pen) EXPECT_EQ(t.run.plotter.pen_colour[pen], expected[pen]) << pen;
+    return;
+  }
+  GTEST_SKIP() << "no emulated adapter ends in a four-colour mode";
+}
+
+TEST(StartUp, DetectionThatFindsNothingEndsTheRun) {
+  for (AdapterKind kind : {AdapterKind::none, AdapterKind::hercules}) {
+    TestRun t("PD;PA1000,1000;", kind);
+    EXPECT_FALSE(t.start());
+    EXPECT_EQ(t.out_text(), "Unable to detect supported graphix adapter\n");
+    EXPECT_EQ(t.lit_pixels(), 0);
+  }
+}
+
+TEST(StartUp, SetsTheDetectedModeAndThePlotterState) {
+  TestRun t("");
+  ASSERT_TRUE(t.start(5, 0, 0, 0));
+  EXPECT_TRUE(t.pc.mode_set());
+  EXPECT_EQ(t.run.plotter.max_colour, 15);  // the default PC: VGA, 640 x 480, 16 colours
+  EXPECT_EQ(t.pc.surface().width(), 640);
+  EXPECT_EQ(t.run.kernel.g.text.size_mode, 1);
+  EXPECT_EQ(t.run.plotter.label_terminator, 3);
+  EXPECT_EQ(t.run.plotter.pen_down, 0);
+  EXPECT_EQ(t.run.debug_output, 0);
+}
+
+TEST(StartUp, CopiesThePaperRowOfTheChosenTable) {
+  struct Case {
+    int16_t paper, plotter_type;
+    Point hard_min, hard_max, ps, mils, p1, p2;
+    double factor;
+  } cases[] = {
+      {5, 0, {0, 0}, {10300, 7650}, {8900, 7350}, {11000, 8500}, {250, 279}, {10250, 7479}, 1.0},
+      {0, 0, {0, 0}, {11040, 7721}, {9600, 7100}, {11693, 8268}, {603, 521}, {10603, 7721}, 0.95284},
+      {4, 3, {0, 0}, {45110, 33751}, {44600, 32450}, {46810, 33071}, {362, 448}, {44682, 33348}, 0.22773},
+      {9, 2, {0, 0}, {42542, 33344}, {42300, 32300}, {44000, 34000}, {600, 600}, {41944, 33250}, 0.23736},
+      // -dpA: the centred table.
+      {5, 1, {-4508, -3718}, {4508, 3718}, {8900, 7350}, {11000, 8500}, {-3908, -3118}, {3908, 3118}, 1.0},
+      {6, 1, {-7556, -4988}, {7556, 4998}, {15000, 9850}, {17000, 11000}, {-6956, -4388}, {6956, 4388}, 0.65445},
+      {3, 1, {-15720, -11280}, {15720, 11280}, {31400, 22450}, {33071, 23386}, {-15120, -10680}, {15120, 10680}, 0.32448},
+  };
+  for (const Case& c : cases) {
+    TestRun t("");
+    ASSERT_TRUE(t.start(c.paper, 3, c.plotter_type));
+    const PlotterState& p = t.run.plotter;
+    SCOPED_TRACE(::testing::Message() << "paper " << c.paper << " type " << c.plotter_type);
+    EXPECT_EQ(p.hard_clip_min.x, c.hard_min.x);
+    EXPECT_EQ(p.hard_clip_min.y, c.hard_min.y);
+    EXPECT_EQ(p.hard_clip_max.x, c.hard_max.x);
+    EXPECT_EQ(p.hard_clip_max.y, c.hard_max.y);
+    EXPECT_EQ(p.plot_size_default.x, c.ps.x);
+    EXPECT_EQ(p.plot_size_default.y, c.ps.y);
+    EXPECT_EQ(p.paper_mils.x, c.mils.x);
+    EXPECT_EQ(p.paper_mils.y, c.mils.y);
+    EXPECT_EQ(p.p1_default.x, c.p1.x);
+    EXPECT_EQ(p.p1_default.y, c.p1.y);
+    EXPECT_EQ(p.p2_default.x, c.p2.x);
+    EXPECT_EQ(p.p2_default.y, c.p2.y);
+    EXPECT_EQ(p.char_size_factor, c.factor);
+    // plotter_init has loaded the defaults as P1 and P2.
+    EXPECT_EQ(p.p1.x, c.p1.x);
+    EXPECT_EQ(p.p1.y, c.p1.y);
+    EXPECT_EQ(p.p2.x, c.p2.x);
+    EXPECT_EQ(p.p2.y, c.p2.y);
+    EXPECT_EQ(t.run.plotter_type, c.plotter_type);
+  }
+}
+
+TEST(ReadLoop, AnEmptyPlotLeavesABlankScreen) {
+  TestRun t("");
+  t.go();
+  EXPECT_TRUE(t.pc.mode_set());
+  EXPECT_EQ(t.lit_pixels(), 0);
+  EXPECT_EQ(t.out_text() + t.err_text(), "");
+  EXPECT_EQ(t.run.input.close(), 0);
+}
+
+TEST(ReadLoop, MnemonicsAreCaseInsensitive) {
+  TestRun reference("SP1;PD;PA1000,1000,3000,500;");
+  reference.go();
+  ASSERT_GT(reference.lit_pixels(), 0);
+  for (const char* plot : {"sp1;pd;pa1000,1000,3000,500;", "Sp1;pD;Pa1000,1000,3000,500;"}) {
+    TestRun t(plot);
+    t.go();
+    EXPECT_EQ(t.pc.surface().pixels(), reference.pc.surface().pixels()) << plot;
+  }
+}
+
+TEST(ReadLoop, AnInvalidPairGivesBackItsSecondCharacter) {
+  // PZ is reported; Z P is dropped as Z and P pushed back; PA0,0; runs.
+  TestRun t("PZPA0,0;");
+  t.go();
+  EXPECT_EQ(t.err_text(), "PZ -- invalid HPGL command\n");
+  EXPECT_EQ(t.run.plotter.last_position.x, 0);
+  EXPECT_EQ(t.run.plotter.last_position.y, 0);
+}
+
+TEST(ReadLoop, MessagesGoWhereTheyBelong) {
+  struct Case {
+    std::string plot;
+    std::string out, err;
+  } cases[] = {
+      {"P", "", "P\xff -- invalid HPGL command\n"},
+      {"PA0,0,1E3", "get_xy():  missing y-value\n", "E3 -- invalid HPGL command\n"},
+      {"SV1,2;PA0,0;", "SV instruction not implimented\n", ""},
+      {"MG this is a message;PA0,0;", "", ""},
+      {"\x1bX\x1b.@;:PA0,0;", "Unknown escape sequence encountered\n", ""},
+      {"IN;PA0,0,5,,,0;", "? Null argument in get_val ()\nget_xy():  missing y-value\n", ""},
+  };
+  for (const Case& c : cases) {
+    TestRun t(c.plot);
+    t.go();
+    EXPECT_EQ(t.out_text(), c.out) << c.plot;
+    EXPECT_EQ(t.err_text(), c.err) << c.plot;
+
+    TestRun quiet(c.plot);
+    quiet.go(5, 0, 0, 0);
+    EXPECT_EQ(quiet.out_text() + quiet.err_text(), "") << c.plot;
+  }
+}
+
+TEST(ReadLoop, InstructionsAfterSkippedOnesStillRun) {
+  for (const char* plot : {"SV1,2;PA0,0;", "MG this is a message;PA0,0;", "\x1b.@;:PA0,0;",
+                           "\x1b.BPA0,0;", "LBPA5,5;\x03PA0,0;", "CI100;PA0,0;", "OA;PA0,0;"}) {
+    TestRun t(plot);
+    t.go();
+    EXPECT_EQ(t.run.plotter.last_position.x, 0) << plot;
+    EXPECT_EQ(t.run.plotter.last_position.y, 0) << plot;
+  }
+}
+
+TEST(ReadLoop, EsPassesBothValuesOn) {
+  struct Case {
+    std::string plot;
+    double chars, lines;
+  } cases[] = {
+      {"ES0.5,1;", 0.5, 1},
+      {"ES.25;", 0.25, 0},
+      {"ES;", 0, 0},
+      {"ES-1 2", -1, 2},
+  };
+  for (const Case& c : cases) {
+    TestRun t(c.plot);
+    t.go();
+    EXPECT_EQ(t.run.plotter.extra_space.x, c.chars) << c.plot;
+    EXPECT_EQ(t.run.plotter.extra_space.y, c.lines) << c.plot;
+  }
+}
+
+TEST(ReadLoop, PuLiftsTheKernelsPen) {
+  TestRun t("PD;PA1000,1000;PU;");
+  t.go();
+  EXPECT_EQ(t.run.plotter.pen_down, 0);
+  EXPECT_EQ(t.run.kernel.g.kernel_pen_down, 0);
+}
+
+}  // namespace
+}  // namespace penscope
