@@ -14,6 +14,8 @@ void in_handler(Run& run);        // IN: one ignored parameter, then plotter_ini
 void df_handler(Run& run);
 
 void set_user_window(Run& run, double xmin, double xmax, double ymin, double ymax);
+// set_user_window with the sorted extents of P1 and P2: user units become plotter units.
+void set_plotter_unit_window(Run& run);
 void fit_paper_to_screen(Run& run);
 
 void scaling_points_handler(Run& run, int relative);  // IP (0), IR (1)

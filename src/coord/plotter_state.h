@@ -37,6 +37,11 @@ struct FillParams {
   double spacing = 0;
 };
 
+// Tick lengths in plotter units, worked out from the percentages and the P1-P2 extents.
+struct TickLength {
+  double pos_x = 0, pos_y = 0, neg_x = 0, neg_y = 0;
+};
+
 struct FillAnchor {
   double user_x = 0, user_y = 0;
   int16_t units = 1;  // 1 plotter units, 2 user units
@@ -101,12 +106,12 @@ struct PlotterState {
 
   // Fills.
   int16_t fill_type = 0;
-  FillParams fill_params[5];
+  FillParams fill_params[6];  // one per fill-type index; only 2 (FT 3) and 3 (FT 4) are used
   FillAnchor fill_anchor;
 
   // Ticks.
-  Point tick_percent{0.5, 0.5};
-  Point tick_length;
+  Point tick_percent{0.5, 0.5};  // x: positive, y: negative
+  TickLength tick_length;
 };
 
 }  // namespace penscope

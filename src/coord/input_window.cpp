@@ -1,0 +1,82 @@
+// IW: the clip rectangle, never larger than the rectangle spanned by P1 and P2.
+#include <algorithm>
+
+#include "coord/coord.h"
+#include "interp/interp.h"
+
+namespace penscope {
+
+void input_window_handler(Run& run) {
+  PlotterState& ps = run.plotter;
+  double x1, y1, x2, y2;
+  if (!get_val(run, x1)) {
+    ps.input_window_on = 0;
+    if (ps.scaling_on == 1)
+      apply_input_window(run, ps.sc_limits.xmin, ps.sc_limits.xmax, ps.sc_limits.ymin, ps.sc_limits.ymax);
+    else
+      apply_input_window(run, ps.unscaled_limits.x1, ps.unscaled_limits.x2, ps.unscaled_limits.y1,
+                         ps.unscaled_limits.y2);
+    return;
+  }
+  if (!get_val(run, y1)) {
+    diag_print(run, "Error: expecting y1 from IW instruction\n", 1);
+    return;
+  }
+  if (!get_xy(run, x2, y2)) {
+    diag_print(run, "IW:  missing x2 or y2 argument\n", 1);
+    return;
+  }
+  if (x2 == x1 || y2 == y1) {
+    diag_print(run, "Error: zero range in X or Y in SC instruction\n", 1);
+    return;
+  }
+  ps.input_window = {x1, y1, x2, y2};
+  ps.input_window_on = 1;
+  apply_input_window(run, x1, x2, y1, y2);
+}
+
+void apply_input_window(Run& run, double x1, double x2, double y1, double y2) {
+  PlotterState& ps = run.plotter;
+  Point p1 = ps.p1, p2 = ps.p2;
+  if (ps.scaling_on == 1) {
+    p1 = {plu_to_user_x(run, p1.x), plu_to_user_y(run, p1.y)};
+    p2 = {plu_to_user_x(run, p2.x), plu_to_user_y(run, p2.y)};
+  }
+
+  // With P2 left of (or below) P1 the window's corners take each other's roles, so that
+  // the rectangle comes out in the kernel's left-to-right order. The corners are not
+  // sorted: a window beyond P1-P2 stays inverted and lets nothing through.
+  if (ps.p2.x > ps.p1.x) {
+    x1 = std::max(x1, p1.x);
+    x2 = std::min(x2, p2.x);
+  } else {
+    const double old_x1 = x1;
+    x1 = std::max(x2, p2.x);
+    x2 = std::min(old_x1, p1.x);
+  }
+  if (ps.p2.y > ps.p1.y) {
+    y1 = std::max(y1, p1.y);
+    y2 = std::min(y2, p2.y);
+  } else {
+    const double old_y1 = y1;
+    y1 = std::max(y2, p2.y);
+    y2 = std::min(old_y1, p1.y);
+  }
+
+  Kernel& k = run.kernel;
+  k.gfx_set_clip(x1, x2, y1, y2);
+
+  // The pixel box the solid fill clips against; rows count upward from the bottom.
+  const int16_t x_max = static_cast<int16_t>(std::min<int>(k.g.device_x_max, 32767));
+  const int16_t y_max = static_cast<int16_t>(std::min<int>(k.g.device_y_max, 32767));
+  int16_t c1, r1, c2, r2;
+  k.gfx_world_to_pixel(x1, y1, c1, r1);
+  k.gfx_world_to_pixel(x2, y2, c2, r2);
+  PixelBox& box = ps.iw_pixel_box;
+  box.left = std::clamp<int16_t>(c1, 0, x_max);
+  box.right = std::clamp<int16_t>(c2, 0, x_max);
+  box.bottom = static_cast<int16_t>(y_max - std::clamp<int16_t>(r1, 0, y_max));
+  box.top = static_cast<int16_t>(y_max - std::clamp<int16_t>(r2, 0, y_max));
+}
+
+}  // namespace penscope

@@ -1,0 +1,89 @@
+// Pixel assertions shared by the coordinate and command tests: a horizontal or vertical
+// run of one colour with blank pixels just beyond both ends, and lit pixels outside a box.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace penscope::testing {
+
+// Every pixel of the axis-aligned span from (c1, r1) to (c2, r2) is `colour`.
+inline ::testing::AssertionResult span(const TestRun& t, int c1, int r1, int c2, int r2, uint8_t colour) {
+  const Surface& s = t.pc.surface();
+  std::ostringstream why;
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c)
+      if (s.pixel(c, r) != colour) why << " (" << c << "," << r << ")=" << int(s.pixel(c, r));
+  if (why.str().empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "span (" << c1 << "," << r1 << ")-(" << c2 << "," << r2
+                                       << ") not all " << int(colour) << ":" << why.str();
+}
+
+// Columns first..last of the screen row are all `colour`; the pixels just beyond are 0.
+inline ::testing::AssertionResult row_run(const TestRun& t, int row, int first, int last, uint8_t colour) {
+  const Surface& s = t.pc.surface();
+  std::ostringstream why;
+  for (int c = first; c <= last; ++c)
+    if (s.pixel(c, row) != colour) why << " (" << c << "," << row << ")=" << int(s.pixel(c, row));
+  if (first > 0 && s.pixel(first - 1, row) != 0) why << " before-start lit";
+  if (last + 1 < s.width() && s.pixel(last + 1, row) != 0) why << " after-end lit";
+  if (why.str().empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "row " << row << " columns " << first << ".." << last << ":"
+                                       << why.str();
+}
+
+// Rows first..last of the screen column are all `colour`; the pixels just beyond are 0.
+inline ::testing::AssertionResult column_run(const TestRun& t, int column, int first, int last,
+                                             uint8_t colour) {
+  const Surface& s = t.pc.surface();
+  std::ostringstream why;
+  for (int r = first; r <= last; ++r)
+    if (s.pixel(column, r) != colour) why << " (" << column << "," << r << ")=" << int(s.pixel(column, r));
+  if (first > 0 && s.pixel(column, first - 1) != 0) why << " before-start lit";
+  if (last + 1 < s.height() && s.pixel(column, last + 1) != 0) why << " after-end lit";
+  if (why.str().empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "column " << column << " rows " << first << ".." << last << ":"
+                                       << why.str();
+}
+
+// Lit pixels outside columns left..right and rows top..bottom (screen rows, top < bottom).
+inline long lit_outside(const TestRun& t, int left, int top, int right, int bottom) {
+  const Surface& s = t.pc.surface();
+  long n = 0;
+  for (int r = 0; r < s.height(); ++r)
+    for (int c = 0; c < s.width(); ++c)
+      if (s.pixel(c, r) != 0 && (c < left || c > right || r < top || r > bottom)) ++n;
+  return n;
+}
+
+// The text of a plot under tests/fixtures.
+inline std::string read_fixture(const std::string& name) {
+  std::ifstream in(fixture_path(name), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The runs of lit pixels along one screen row, as {first column, last column}.
+inline std::vector<std::pair<int, int>> lit_runs(const TestRun& t, int row) {
+  const Surface& s = t.pc.surface();
+  std::vector<std::pair<int, int>> runs;
+  for (int c = 0; c < s.width(); ++c) {
+    if (s.pixel(c, row) == 0) continue;
+    if (!runs.empty() && runs.back().second == c - 1)
+      runs.back().second = c;
+    else
+      runs.emplace_back(c, c);
+  }
+  return runs;
+}
+
+}  // namespace penscope::testing
