@@ -155,6 +155,14 @@ class Kernel {
     x = g.rotation_centre_x + dx * g.rotation_cos - dy * g.rotation_sin;
     y = g.rotation_centre_y + dx * g.rotation_sin + dy * g.rotation_cos;
   }
+
+ private:
+  // World displacement -> normalised displacement along the current direction.
+  void displacement(double dx, double dy, double& e, double& f) const;
+  // Line from the current point to the normalised point (x, y), which becomes current.
+  void draw_to_ndc(double x, double y);
+  // Dashed output of a clipped line in pixels, y counted upward.
+  void dash_walk(int px1, int py1, int px2, int py2);
 };
 
 }  // namespace penscope

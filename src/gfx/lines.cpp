@@ -1,0 +1,233 @@
+// Absolute and relative draws, relative moves, and the line drawer: clipping in normalised
+// units, conversion to pixels, then solid, end-point or dashed output through dev_line.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "gfx/convert.h"
+#include "gfx/gfx.h"
+
+namespace penscope {
+
+namespace {
+
+// Region codes against the clip rectangle:
+//
+//        9 | 1 | 5
+//       ---+---+---   y_max
+//        8 | 0 | 4
+//       ---+---+---   y_min
+//       10 | 2 | 6
+//        x_min x_max
+//
+// A point on an edge has no bit for that edge.
+constexpr int kLeft = 8, kRight = 4, kBelow = 2, kAbove = 1;
+
+int clip_outcode(const Rect& clip, double x, double y) {
+  int code = 0;
+  if (x < clip.x_min)
+    code = kLeft;
+  else if (x > clip.x_max)
+    code = kRight;
+  if (y < clip.y_min)
+    code |= kBelow;
+  else if (y > clip.y_max)
+    code |= kAbove;
+  return code;
+}
+
+// In exact arithmetic each end needs at most two moves; rounding never needs many more.
+constexpr int kMaxClipMoves = 16;
+
+// Clips the line to `clip` in place. Returns false when nothing of it is left.
+bool clip_line(const Rect& clip, double& x1, double& y1, double& x2, double& y2) {
+  int c1 = clip_outcode(clip, x1, y1);
+  int c2 = clip_outcode(clip, x2, y2);
+  for (int moves = 0; (c1 | c2) != 0; ++moves) {
+    if ((c1 & c2) != 0 || moves == kMaxClipMoves) return false;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const bool first = c1 != 0;
+    const int code = first ? c1 : c2;
+    double& x = first ? x1 : x2;
+    double& y = first ? y1 : y2;
+    if (dx == 0 && (code & (kLeft | kRight)) != 0) return false;
+    if (dy == 0 && (code & (kBelow | kAbove)) != 0) return false;
+    if (code & kLeft) {
+      y = y + (clip.x_min - x) / dx * dy;
+      x = clip.x_min;
+    } else if (code & kRight) {
+      y = y + (clip.x_max - x) / dx * dy;
+      x = clip.x_max;
+    } else if (code & kBelow) {
+      x = x + (clip.y_min - y) / dy * dx;
+      y = clip.y_min;
+    } else {
+      x = x + (clip.y_max - y) / dy * dx;
+      y = clip.y_max;
+    }
+    // Far-apart finite ends can overflow dx or dy; the point is then lost.
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    (first ? c1 : c2) = clip_outcode(clip, x, y);
+  }
+  return true;
+}
+
+// (a - a0) * d / major + b0, the quotient truncated toward zero. Every on-screen line gives
+// the same result as a 32-bit product; the wide product keeps 16-bit extremes defined.
+int along(int a, int a0, int d, int major, int b0) {
+  const int64_t q = static_cast<int64_t>(a - a0) * d / major;
+  return static_cast<int>(q + b0);
+}
+
+}  // namespace
+
+void Kernel::gfx_draw(double x, double y) {
+  g.kernel_pen_down = 1;
+  world_to_ndc(x, y, g.reference_x, g.reference_y);
+  draw_to_ndc(g.reference_x, g.reference_y);
+}
+
+void Kernel::displacement(double dx, double dy, double& e, double& f) const {
+  if (g.scale_after_direction == 0) {
+    const double u = g.scale_x * dx, v = g.scale_y * dy;
+    e = u * g.direction_cos - v * g.direction_sin;
+    f = u * g.direction_sin + v * g.direction_cos;
+  } else {
+    e = (dx * g.direction_cos - dy * g.direction_sin) * g.scale_x;
+    f = (dx * g.direction_sin + dy * g.direction_cos) * g.scale_y;
+  }
+}
+
+void Kernel::draw_to_ndc(double x, double y) {
+  double x1 = g.current_x, y1 = g.current_y;
+  double x2 = x, y2 = y;
+  rotate(x1, y1);
+  rotate(x2, y2);
+  gfx_line_ndc(x1, y1, x2, y2);
+  g.current_x = x;
+  g.current_y = y;
+}
+
+void Kernel::gfx_draw_rel(double dx, double dy) {
+  g.kernel_pen_down = 1;
+  double e, f;
+  displacement(dx, dy, e, f);
+  draw_to_ndc(g.reference_x + e, g.reference_y + f);
+}
+
+void Kernel::gfx_draw_by(double dx, double dy) {
+  g.kernel_pen_down = 1;
+  double e, f;
+  displacement(dx, dy, e, f);
+  const double x = g.current_x + e, y = g.current_y + f;
+  g.reference_x = x;
+  g.reference_y = y;
+  draw_to_ndc(x, y);
+}
+
+void Kernel::gfx_move_rel(double dx, double dy) {
+  double e, f;
+  displacement(dx, dy, e, f);
+  g.current_x = g.reference_x + e;
+  g.current_y = g.reference_y + f;
+}
+
+void Kernel::gfx_move_by(double dx, double dy) {
+  double e, f;
+  displacement(dx, dy, e, f);
+  g.current_x = g.current_x + e;
+  g.current_y = g.current_y + f;
+  g.reference_x = g.current_x;
+  g.reference_y = g.current_y;
+}
+
+void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
+  if (g.colour == 0 || g.kernel_pen_down == 0) return;
+  // A non-finite end (a plot file can produce one) has no place on the screen.
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+  if (!clip_line(g.active_clip, x1, y1, x2, y2)) return;
+
+  // Pixels are 16-bit, as dev_line takes them; that also keeps the dash walk's sums small.
+  const int px1 = truncate_to<int16_t>(g.pixels_per_ndc_x * x1 + 0.5);
+  const int py1 = truncate_to<int16_t>(g.pixels_per_ndc_y * y1 + 0.5);
+  const int px2 = truncate_to<int16_t>(g.pixels_per_ndc_x * x2 + 0.5);
+  const int py2 = truncate_to<int16_t>(g.pixels_per_ndc_y * y2 + 0.5);
+
+  if (g.line_style == 2) {
+    dev_line(0, px2, py2, px2, py2, g.colour);
+    return;
+  }
+  if (g.line_style == 1) {
+    dev_line(0, px1, py1, px2, py2, g.colour);
+    return;
+  }
+  dash_walk(px1, py1, px2, py2);
+}
+
+void Kernel::dash_walk(int px1, int py1, int px2, int py2) {
+  const int16_t colour = g.colour;
+  const int dx = px2 - px1, dy = py2 - py1;
+  const bool x_major = std::abs(dy) < std::abs(dx);
+  if (!x_major && dy == 0) {
+    dev_line(0, px1, py1, px2, py2, colour);
+    return;
+  }
+
+  const int16_t* dash = x_major ? g.dash_x : g.dash_y;
+  const int count = g.dash_count;
+  // A pattern that does not advance along the line would never reach its end.
+  int period = 0;
+  if (count >= 1 && count <= 10)
+    for (int k = 0; k < count; ++k) period += dash[k];
+  if (period <= 0) {
+    dev_line(0, px1, py1, px2, py2, colour);
+    return;
+  }
+
+  const bool ticks = g.line_style == 9 || g.line_style == 10;
+  const double p = x_major ? g.pixels_per_ndc_x : g.pixels_per_ndc_y;
+  const int h = g.line_style == 10 ? truncate_to<int16_t>(g.default_scale * p + 0.5)
+                                   : truncate_to<int16_t>((g.default_scale * p + 1) * 0.5);
+
+  int i = 0;
+  int cx = px1, cy = py1;
+  if (x_major) {
+    const bool forward = dx >= 0;
+    for (;;) {
+      if (forward ? cx > px2 : cx < px2) return;
+      const int ex = forward ? cx + dash[i] : cx - dash[i];
+      const int ey = along(ex, px1, dy, dx, py1);
+      if (forward ? ex >= px2 : ex <= px2) {
+        dev_line(0, cx, cy, px2, py2, colour);
+        if (ticks && ex == px2) dev_line(0, px2, py2 - h, px2, py2 + h, colour);
+        return;
+      }
+      dev_line(0, cx, cy, ex, ey, colour);
+      if (ticks) dev_line(0, ex, ey - h, ex, ey + h, colour);
+      if (++i == count) i = 0;
+      cx = forward ? ex + dash[i] : ex - dash[i];
+      cy = along(cx, px1, dy, dx, py1);
+      if (++i == count) i = 0;
+    }
+  } else {
+    const bool forward = dy >= 0;
+    for (;;) {
+      if (forward ? cy > py2 : cy < py2) return;
+      const int ey = forward ? cy + dash[i] : cy - dash[i];
+      const int ex = along(ey, py1, dx, dy, px1);
+      if (forward ? ey >= py2 : ey <= py2) {
+        dev_line(0, cx, cy, px2, py2, colour);
+        if (ticks && ey == py2) dev_line(0, px2 - h, py2, px2 + h, py2, colour);
+        return;
+      }
+      dev_line(0, cx, cy, ex, ey, colour);
+      if (ticks) dev_line(0, ex - h, ey, ex + h, ey, colour);
+      if (++i == count) i = 0;
+      cy = forward ? ey + dash[i] : ey - dash[i];
+      cx = along(cy, py1, dx, dy, px1);
+      if (++i == count) i = 0;
+    }
+  }
+}
+
+}  // namespace penscope
