@@ -5,6 +5,7 @@
 
 #include "gfx/gfx.h"
 #include "gfx/test_screen.h"
+#include "video/video.h"
 
 namespace penscope::testing {
 namespace {
@@ -35,6 +36,23 @@ TEST(Transform, PixelScalesAndCornersOn640x480) {
     EXPECT_EQ(column, c.column) << c.x << "," << c.y;
     EXPECT_EQ(row, c.row) << c.x << "," << c.y;
   }
+}
+
+TEST(Transform, StartStateOfTheVgaMode) {
+  PcPlatform pc;
+  Kernel k;
+  gfx_init(k, pc, video_modes[9]);
+  int16_t column, row;
+  ASSERT_EQ(k.gfx_world_to_pixel(100, 100, column, row), 0);
+  EXPECT_EQ(column, 465);
+  EXPECT_EQ(row, 0);
+  k.gfx_move(0, 0);
+  k.gfx_draw(100, 0);
+  int lit = 0;
+  for (int x = 0; x < 640; ++x) lit += pc.surface().pixel(x, 479) == 1;
+  EXPECT_EQ(lit, 466);
+  EXPECT_EQ(pc.surface().pixel(465, 479), 1);
+  EXPECT_EQ(pc.surface().pixel(465, 478), 0);
 }
 
 TEST(Transform, WorldToPixelOutOfRange) {
