@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -54,12 +55,15 @@ void flush_bytes(png_structp png) {
   }
 }
 
-// The smallest PNG bit depth that holds every value on the surface.
-int bit_depth_for(const Surface& surface) {
+int bit_depth_holding(int highest) { return highest < 2 ? 1 : highest < 4 ? 2 : highest < 16 ? 4 : 8; }
+
+// The smallest PNG bit depth whose palette holds all the mode's colours and every value on
+// the surface, so a blank page still carries the mode's whole palette.
+int bit_depth_for(const Surface& surface, const BiosModeInfo& mode) {
   uint8_t highest = 0;
   for (uint8_t v : surface.pixels())
     if (v > highest) highest = v;
-  return highest < 2 ? 1 : highest < 4 ? 2 : highest < 16 ? 4 : 8;
+  return std::max(bit_depth_holding(highest), bit_depth_holding(mode.palette_size - 1));
 }
 
 // Returns false with failure filled in. Holds nothing with a destructor across setjmp.
@@ -82,7 +86,7 @@ bool encode(std::FILE* file, const Surface& surface, const BiosModeInfo& mode, P
   }
   png_set_write_fn(png, &sink, write_bytes, flush_bytes);
 
-  const int depth = bit_depth_for(surface);
+  const int depth = bit_depth_for(surface, mode);
   png_set_IHDR(png, info, static_cast<png_uint_32>(surface.width()), static_cast<png_uint_32>(surface.height()),
                depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);

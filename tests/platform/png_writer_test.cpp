@@ -102,7 +102,7 @@ TEST_F(PngTest, ReadsBackSizeDepthPaletteAspectAndPixels) {
   } cases[] = {
       {0x12, 15, 4, 0, 0},  {0x12, 9, 4, 0, 0},   {0x11, 2, 2, 0, 0},   {0x06, 1, 1, 12, 5},
       {0x04, 3, 2, 6, 5},   {0x10, 15, 4, 48, 35}, {0x0F, 2, 2, 48, 35}, {0x48, 1, 1, 6, 5},
-      {0x00, 1, 1, 45, 29}, {0x13, 200, 8, 6, 5},  {0x12, 0, 1, 0, 0},
+      {0x00, 1, 1, 45, 29}, {0x13, 200, 8, 6, 5},  {0x12, 0, 4, 0, 0},  {0x06, 0, 1, 12, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " highest " << int(c.highest));
