@@ -86,6 +86,35 @@ TEST(Pens, LastPositionIsInUserUnitsWhileScaling) {
   EXPECT_NEAR(t.run.plotter.last_position.y, 45, 1e-9);
 }
 
+TEST(Pens, LastPositionIsReadBackForPaAndPrButKeptAsGivenForPdAndPu) {
+  // Under SC0,3,0,7 the point 0.1 does not survive the trip through normalised units
+  // unchanged, so the two sources of last_position differ in the last bits.
+  struct Case {
+    const char* plot;
+    bool read_back;
+  } cases[] = {
+      {"SC0,3,0,7;PA0.1,0.1;", true},
+      {"SC0,3,0,7;PU0,0;PR0.1,0.1;", true},
+      {"SC0,3,0,7;PD0.1,0.1;", false},
+      {"SC0,3,0,7;PU0.1,0.1;", false},
+  };
+  for (const auto& c : cases) {
+    TestRun t(c.plot);
+    t.go();
+    double x, y;
+    t.run.kernel.gfx_where(x, y);
+    ASSERT_TRUE(x != 0.1 || y != 0.1) << c.plot << ": the point comes back exactly";
+    const Point& last = t.run.plotter.last_position;
+    if (c.read_back) {
+      EXPECT_EQ(last.x, x) << c.plot;
+      EXPECT_EQ(last.y, y) << c.plot;
+    } else {
+      EXPECT_EQ(last.x, 0.1) << c.plot;
+      EXPECT_EQ(last.y, 0.1) << c.plot;
+    }
+  }
+}
+
 TEST(SelectPen, ClampsThePenAndLooksUpItsColour) {
   struct Case {
     const char* plot;

@@ -27,6 +27,9 @@ TEST(Scale, UserRangesLandOnTheirPixels) {
       {"SC0,100,0,100,1,0,100;PU0,0;PD100,0,100,100;", {0, 0, 138.8889, 100}, 15, 435},
       // Point factor 10: 10000 / 10 and 7200 / 10 user units between P1 and P2.
       {"SC0,10,0,10,2;PU0,0;PD1000,0,1000,720;", {0, 0, 1000, 720}, 15, 598},
+      // A tie of |sx| and |sy| adjusts y: sx = -1 and sy = 1 give h = -7200, so the y range
+      // turns round (7200..0) while x keeps its own reversed range.
+      {"SC10000,0,0,7200,1;PU10000,7200;PD0,7200,0,0;", {10000, 7200, 0, 0}, 15, 598},
       // The type is truncated: 2.9 is type 2.
       {"SC0,100,0,100,2.9;PU0,0;PD100,0,100,72;", {0, 0, 100, 72}, 15, 598},
   };
