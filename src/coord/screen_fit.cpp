@@ -17,8 +17,13 @@ void set_user_window(Run& run, double xmin, double xmax, double ymin, double yma
   if (pw == 0) pw = 1;
   if (ph == 0) ph = 1;
 
-  const double kx = (xmax - xmin) / pw;
-  const double ky = (ymax - ymin) / ph;
+  double kx = (xmax - xmin) / pw;
+  double ky = (ymax - ymin) / ph;
+  // With P1 and P2 on one line the user range on that axis is empty too (plotter units),
+  // and a factor of 0 would shrink the kernel window to nothing: nothing could be drawn
+  // until P1 or P2 moved. A user unit stays a plotter unit there instead.
+  if (kx == 0) kx = 1;
+  if (ky == 0) ky = 1;
 
   // The kernel window is the whole hard-clip rectangle, expressed in user units.
   const double wx1 = xmin - (ps.p1.x - ps.hard_clip_min.x) * kx;

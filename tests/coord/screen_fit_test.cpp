@@ -120,5 +120,31 @@ TEST(ScreenFit, EqualP1AndP2XUseWidthOneInsteadOfDividingByZero) {
   EXPECT_TRUE(std::isfinite(t.run.kernel.g.scale_y));
 }
 
+TEST(ScreenFit, P1AndP2OnOneLineStillDrawInPlotterUnits) {
+  // Without SC the user range on that axis is empty as well; plotter units must stay
+  // plotter units, and the line along P1-P2 is the one thing the clip lets through.
+  struct Case {
+    const char* plot;
+    bool vertical;
+    int at, first, last;  // column (vertical) or row, and the run along it
+  } cases[] = {
+      {"IP5000,279,5000,7479;PU5000,0;PD5000,7650;", true, 292, 11, 462},
+      {"IP250,3000,10250,3000;PU0,3000;PD10300,3000;", false, 291, 15, 598},
+  };
+  for (const auto& c : cases) {
+    TestRun t(c.plot);
+    t.go();
+    EXPECT_EQ(t.run.plotter.user_per_plu.x, 1.0) << c.plot;
+    EXPECT_EQ(t.run.plotter.user_per_plu.y, 1.0) << c.plot;
+    EXPECT_EQ(t.run.kernel.g.window_x_min, 0.0) << c.plot;
+    EXPECT_EQ(t.run.kernel.g.window_y_min, 0.0) << c.plot;
+    if (c.vertical)
+      EXPECT_TRUE(column_run(t, c.at, c.first, c.last, 1)) << c.plot;
+    else
+      EXPECT_TRUE(row_run(t, c.at, c.first, c.last, 1)) << c.plot;
+    EXPECT_EQ(t.lit_pixels(), c.last - c.first + 1) << c.plot;
+  }
+}
+
 }  // namespace
 }  // namespace penscope::testing
