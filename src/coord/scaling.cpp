@@ -102,6 +102,9 @@ void scale_handler(Run& run) {
       bottom = std::max(std::min(bottom, 100.0), 0.0) * 0.01;
       const double sx = (ps.p2.x - ps.p1.x) / (xmax - xmin);
       const double sy = (ps.p2.y - ps.p1.y) / (ymax - ymin);
+      // With P1 and P2 on one line sx or sy is 0 and there is no shape to keep: the
+      // widened range would be infinite. The limits then stand as given.
+      if (sx == 0 || sy == 0) break;
       if (std::fabs(sx) > std::fabs(sy)) {
         const double w = (ps.p2.x - ps.p1.x) / sy;
         xmin = xmin - (w - (xmax - xmin)) * left;

@@ -3,6 +3,7 @@
 // 598, row 11).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "coord/coord.h"
@@ -83,6 +84,31 @@ TEST(Scale, OnlyTheIllegalTypeAndIrMessagesAppearWithoutDebug) {
   TestRun t("SC0;SC0,0,0,100;SC0,100,0,100,7;IP1,2,3;IR1,2,3;PS5;IW1;");
   t.go(5, 0, 0, 0);
   EXPECT_EQ(t.out_text(), "Error: illegal arguments to type 7 SC instruction\nIR: missing P2 y-value\n");
+}
+
+TEST(Scale, IsotropicScaleWithP1AndP2OnOneLineKeepsTheLimitsAsGiven) {
+  // One of sx and sy is 0, so there is no shape to keep and the widened range would be
+  // infinite; the limits stand as given and the mapping is that of type 0.
+  for (const char* ip : {"IP5000,279,5000,7479;", "IP250,3000,10250,3000;", "IP5000,5000,5000,5000;"}) {
+    TestRun isotropic(std::string(ip) + "SC0,100,0,100,1;");
+    isotropic.go();
+    TestRun plain(std::string(ip) + "SC0,100,0,100;");
+    plain.go();
+    const PlotterState& ps = isotropic.run.plotter;
+    EXPECT_EQ(isotropic.out_text(), "") << ip;
+    EXPECT_EQ(ps.scaling_on, 1) << ip;
+    EXPECT_EQ(ps.sc_limits.xmin, 0) << ip;
+    EXPECT_EQ(ps.sc_limits.ymin, 0) << ip;
+    EXPECT_EQ(ps.sc_limits.xmax, 100) << ip;
+    EXPECT_EQ(ps.sc_limits.ymax, 100) << ip;
+    const GraphicsState& g = isotropic.run.kernel.g;
+    EXPECT_TRUE(std::isfinite(g.window_x_min) && std::isfinite(g.window_y_min)) << ip;
+    EXPECT_TRUE(std::isfinite(g.scale_x) && std::isfinite(g.scale_y)) << ip;
+    EXPECT_EQ(g.window_x_min, plain.run.kernel.g.window_x_min) << ip;
+    EXPECT_EQ(g.window_y_min, plain.run.kernel.g.window_y_min) << ip;
+    EXPECT_EQ(g.scale_x, plain.run.kernel.g.scale_x) << ip;
+    EXPECT_EQ(g.scale_y, plain.run.kernel.g.scale_y) << ip;
+  }
 }
 
 TEST(Scale, ScAloneReturnsToPlotterUnitsAndKeepsTheLastLimits) {
