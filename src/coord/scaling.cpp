@@ -77,7 +77,7 @@ void scale_handler(Run& run) {
   }
   double type_value = 0;
   get_val(run, type_value);
-  const int type = truncate_to<int>(type_value);
+  const int16_t type = truncate_to<int16_t>(type_value);
 
   auto zero_range = [&] {
     if (xmin == xmax || ymin == ymax) {

@@ -66,6 +66,8 @@ TEST(Scale, FaultyInstructionsReportAndChangeNothing) {
       {"SC0,10,0,0,2;", "Error: x-factor or y-factor in type-2 SC instruction is zero\n"},
       {"SC0,100,0,100,3;", "Error: illegal arguments to type 3 SC instruction\n"},
       {"SC0,100,0,100,-1;", "Error: illegal arguments to type -1 SC instruction\n"},
+      // The type is a 16-bit code: beyond its range it stops at the end.
+      {"SC0,100,0,100,70000;", "Error: illegal arguments to type 32767 SC instruction\n"},
   };
   for (const auto& c : cases) {
     TestRun t(std::string("SC0,10,0,20;") + c.sc);
