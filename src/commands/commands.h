@@ -25,7 +25,8 @@ void reapply_tick_lengths(Run& run);  // after P1 or P2 moved
 // The fill anchor, kept in its own units and in plotter units.
 void set_fill_anchor(Run& run, double x, double y);
 void update_fill_anchor(Run& run);  // after the scaling changed
-// User units -> plotter units while scaling is on (the inverse of plu_to_user_x/y).
+// One point, in place, between user units and plotter units while scaling is on.
 void user_to_plu(const Run& run, double& x, double& y);
+void plu_to_user(const Run& run, double& x, double& y);
 
 }  // namespace penscope

@@ -1,4 +1,5 @@
-// The fill anchor: kept in the units it was given in, and in plotter units for hatching.
+// The fill anchor, and the point conversions between user and plotter units that the
+// hatching and the input window share.
 #include <algorithm>
 
 #include "commands/commands.h"
@@ -9,6 +10,12 @@ void user_to_plu(const Run& run, double& x, double& y) {
   const PlotterState& ps = run.plotter;
   x = (x - ps.user_window.xmin) / ps.user_per_plu.x + std::min(ps.p1.x, ps.p2.x);
   y = (y - ps.user_window.ymin) / ps.user_per_plu.y + std::min(ps.p1.y, ps.p2.y);
+}
+
+void plu_to_user(const Run& run, double& x, double& y) {
+  const PlotterState& ps = run.plotter;
+  x = (x - std::min(ps.p1.x, ps.p2.x)) * ps.user_per_plu.x + ps.user_window.xmin;
+  y = (y - std::min(ps.p1.y, ps.p2.y)) * ps.user_per_plu.y + ps.user_window.ymin;
 }
 
 void set_fill_anchor(Run& run, double x, double y) {

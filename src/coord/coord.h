@@ -26,8 +26,4 @@ void update_fill_spacings(Run& run);
 void input_window_handler(Run& run);  // IW
 void apply_input_window(Run& run, double x1, double x2, double y1, double y2);
 
-// Plotter units <-> user units while scaling is on.
-double plu_to_user_x(const Run& run, double x);
-double plu_to_user_y(const Run& run, double y);
-
 }  // namespace penscope

@@ -1,6 +1,7 @@
 // IW: the clip rectangle, never larger than the rectangle spanned by P1 and P2.
 #include <algorithm>
 
+#include "commands/commands.h"
 #include "coord/coord.h"
 #include "interp/interp.h"
 
@@ -39,8 +40,8 @@ void apply_input_window(Run& run, double x1, double x2, double y1, double y2) {
   PlotterState& ps = run.plotter;
   Point p1 = ps.p1, p2 = ps.p2;
   if (ps.scaling_on == 1) {
-    p1 = {plu_to_user_x(run, p1.x), plu_to_user_y(run, p1.y)};
-    p2 = {plu_to_user_x(run, p2.x), plu_to_user_y(run, p2.y)};
+    plu_to_user(run, p1.x, p1.y);
+    plu_to_user(run, p2.x, p2.y);
   }
 
   // With P2 left of (or below) P1 the window's corners take each other's roles, so that

@@ -69,14 +69,4 @@ void fit_paper_to_screen(Run& run) {
   ps.unscaled_limits = {ps.p1.x, ps.p1.y, ps.p2.x, ps.p2.y};
 }
 
-double plu_to_user_x(const Run& run, double x) {
-  const PlotterState& ps = run.plotter;
-  return (x - std::min(ps.p1.x, ps.p2.x)) * ps.user_per_plu.x + ps.user_window.xmin;
-}
-
-double plu_to_user_y(const Run& run, double y) {
-  const PlotterState& ps = run.plotter;
-  return (y - std::min(ps.p1.y, ps.p2.y)) * ps.user_per_plu.y + ps.user_window.ymin;
-}
-
 }  // namespace penscope
