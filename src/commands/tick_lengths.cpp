@@ -20,7 +20,7 @@ void set_tick_lengths(Run& run, double positive, double negative) {
 }
 
 void reapply_tick_lengths(Run& run) {
-  set_tick_lengths(run, run.plotter.tick_percent.x, run.plotter.tick_percent.y);
+  set_tick_lengths(run, run.plotter.tick_percent.positive, run.plotter.tick_percent.negative);
 }
 
 }  // namespace penscope

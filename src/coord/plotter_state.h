@@ -37,6 +37,11 @@ struct FillParams {
   double spacing = 0;
 };
 
+// Tick lengths in per cent of the P1-P2 extents, each within -100..100.
+struct TickPercent {
+  double positive = 0.5, negative = 0.5;
+};
+
 // Tick lengths in plotter units, worked out from the percentages and the P1-P2 extents.
 struct TickLength {
   double pos_x = 0, pos_y = 0, neg_x = 0, neg_y = 0;
@@ -44,8 +49,8 @@ struct TickLength {
 
 struct FillAnchor {
   double user_x = 0, user_y = 0;
-  int16_t units = 1;  // 1 plotter units, 2 user units
   double plu_x = 0, plu_y = 0;
+  int16_t units = 1;  // 1 plotter units, 2 user units
 };
 
 // One row of the paper tables.
@@ -110,7 +115,7 @@ struct PlotterState {
   FillAnchor fill_anchor;
 
   // Ticks.
-  Point tick_percent{0.5, 0.5};  // x: positive, y: negative
+  TickPercent tick_percent;
   TickLength tick_length;
 };
 

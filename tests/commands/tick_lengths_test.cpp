@@ -32,8 +32,8 @@ TEST(TickLengths, PercentagesAreClampedToPlusMinus100) {
   TestRun t("IP0,0,10000,8000;");
   t.go();
   set_tick_lengths(t.run, 150, -150);
-  EXPECT_EQ(t.run.plotter.tick_percent.x, 100);
-  EXPECT_EQ(t.run.plotter.tick_percent.y, -100);
+  EXPECT_EQ(t.run.plotter.tick_percent.positive, 100);
+  EXPECT_EQ(t.run.plotter.tick_percent.negative, -100);
   EXPECT_EQ(t.run.plotter.tick_length.pos_x, 10000);
   EXPECT_EQ(t.run.plotter.tick_length.neg_y, -8000);
 }

@@ -67,8 +67,8 @@ TEST(PlotterInit, InResetsPenFillsAnchorPageAndLabelState) {
   EXPECT_EQ(ps.fill_anchor.plu_x, 250);
   EXPECT_EQ(ps.fill_anchor.plu_y, 279);
   EXPECT_EQ(ps.label_terminator, 3);
-  EXPECT_EQ(ps.tick_percent.x, 0.5);
-  EXPECT_EQ(ps.tick_percent.y, 0.5);
+  EXPECT_EQ(ps.tick_percent.positive, 0.5);
+  EXPECT_EQ(ps.tick_percent.negative, 0.5);
   EXPECT_EQ(ps.tick_length.pos_x, 50);  // 0.5 % of 10000
   EXPECT_EQ(ps.tick_length.neg_y, 36);  // 0.5 % of 7200
   EXPECT_EQ(page_marked(t.run, 0), 0);

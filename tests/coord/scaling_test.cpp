@@ -128,7 +128,7 @@ TEST(Scale, SuccessfulScReexpressesUserUnitAnchorAndSpacings) {
   TestRun t("SC0,100,0,100;");
   ASSERT_TRUE(t.start());
   PlotterState& ps = t.run.plotter;
-  ps.fill_anchor = {50, 50, 2, 0, 0};
+  ps.fill_anchor = {.user_x = 50, .user_y = 50, .plu_x = 0, .plu_y = 0, .units = 2};
   ps.fill_params[2] = {2, 5.0, 0, 0};
   ps.fill_params[3] = {1, 5.0, 0, 123};
   t.interpret();
@@ -142,7 +142,7 @@ TEST(Scale, SuccessfulScReexpressesUserUnitAnchorAndSpacings) {
 TEST(Scale, AnchorGivenInPlotterUnitsStaysPut) {
   TestRun t("SC0,100,0,100;");
   ASSERT_TRUE(t.start());
-  t.run.plotter.fill_anchor = {700, 800, 1, 700, 800};
+  t.run.plotter.fill_anchor = {.user_x = 700, .user_y = 800, .plu_x = 700, .plu_y = 800, .units = 1};
   t.interpret();
   EXPECT_EQ(t.run.plotter.fill_anchor.plu_x, 700);
   EXPECT_EQ(t.run.plotter.fill_anchor.plu_y, 800);
