@@ -23,7 +23,7 @@ const PaperSize paper_table[10] = {
 };
 
 // Plotter type 1 puts the origin in the middle of the paper. The B row's hard-clip
-// maximum y is 4998, not 4988, as that plotter reports it.
+// maximum y (4998) differs from its minimum (-4988) on purpose: not a typo.
 const PaperSize paper_table_centred[10] = {
     {-4860, -3600, 4860, 3600, 9600, 7100, 11693, 8268, -4260, -3000, 4260, 3000, 0.95284},
     {-7320, -5340, 7320, 5340, 14550, 10600, 16535, 11693, -6720, -4740, 6720, 4740, 0.65576},

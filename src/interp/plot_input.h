@@ -23,7 +23,8 @@ class PlotInput {
   // Reads a copy of the bytes, for tests and for callers that hold the plot in memory.
   static std::unique_ptr<PlotInput> from_string(const char* data, size_t size);
 
-  // Next byte 0..255, or end_of_input. Only CR and Ctrl-Z leave the fast path.
+  // Next byte 0..255, or end_of_input. Only CR, Ctrl-Z and an empty buffer leave the
+  // fast path.
   int get() {
     if (pushed_back_ != kNone) {
       const int c = pushed_back_;
