@@ -62,6 +62,20 @@ TEST(Clipping, EveryEdgeAndCorner) {
   }
 }
 
+// The crossing is computed as y + (x_min - x) / dx * dy, left to right. For this line it lands
+// a hair below y = 80 (79.999999999999986), so the clipped end sits on pixel row 239; the
+// regrouping y + (x_min - x) * dy / dx gives 80.0 and row 240.
+TEST(Clipping, CrossingKeepsTheWrittenOrder) {
+  TestScreen screen;  // 640 x 480
+  Kernel& k = screen.kernel;
+  k.g.active_clip = {50, 150, 0, 160};
+  k.g.kernel_pen_down = 1;
+  k.gfx_line_ndc(19.7, 8, 60.1, 104);  // pixels (145, 239) to (175, 311) after clipping
+  const Pixels lit = screen.lit();
+  EXPECT_TRUE(lit.count({145, 239}));
+  EXPECT_EQ(lit.size(), 73u);
+}
+
 TEST(Clipping, ReversedClipDrawsNothing) {
   TestScreen screen(220, 160);
   clip_screen(screen).kernel.g.active_clip = {150, 50, 40, 120};

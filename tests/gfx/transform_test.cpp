@@ -140,6 +140,19 @@ TEST(Transform, PlotAreaRescalesTheActiveScaleAndKeepsTheUnits) {
   EXPECT_EQ(k.g.rotation_centre_y, 10);
 }
 
+// scale x W / old width, left to right: for these sides the regrouping
+// scale x (W / old width) differs in the last bit, which can move a pixel.
+TEST(Transform, PlotAreaRescaleKeepsTheWrittenOrder) {
+  TestScreen screen;
+  Kernel& k = screen.kernel;
+  k.gfx_set_window(0, 2200, 0, 1600);  // 0.1 normalised units per user unit
+  k.gfx_set_plot_area(0, 113.1, 0, 97.7);
+  EXPECT_EQ(k.g.scale_x, 0.1 * 113.1 / 220);
+  EXPECT_EQ(k.g.scale_y, 0.1 * 97.7 / 160);
+  EXPECT_NE(k.g.scale_x, 0.1 * (113.1 / 220));
+  EXPECT_NE(k.g.scale_y, 0.1 * (97.7 / 160));
+}
+
 // Plot area [20, 200] x [10, 150], window 0..1800 x 0..1400 (0.1 per unit), clip from
 // user (100, 200) to (900, 1000), which is normalised [30, 110] x [30, 110].
 TestScreen& clipped_window(TestScreen& screen) {
