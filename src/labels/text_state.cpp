@@ -51,7 +51,8 @@ void Kernel::gfx_set_char_size(double height, double width_ratio, double slant) 
   TextState& t = g.text;
   t.width_factor = width_ratio != 0 ? width_ratio * kWidthFactor : kDefaultWidthFactor;
   t.slant_tan = g.angles_in_degrees == 1 ? std::tan(slant * kDegreesToRadians) : std::tan(slant);
-  // Kernel start-up sizes text before it installs slot 0; the built-in font stands in.
+  // A kernel that gfx_init has not set up yet has no font in slot 0: the built-in one
+  // stands in rather than a null font.
   const StrokeFont* font = g.font_table[t.font_index].font;
   const double f = (font != nullptr ? *font : standard_font()).size_factor;
   switch (t.size_mode) {

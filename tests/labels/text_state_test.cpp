@@ -159,7 +159,7 @@ TEST(TextState, SpacingOriginTransparentAndSizeMode) {
   EXPECT_EQ(k.g.text.size_mode, 2);
 }
 
-// Kernel start-up sizes text before slot 0 holds a font.
+// A kernel not yet through gfx_init has no font in slot 0.
 TEST(TextState, CharSizeBeforeAnyFontIsInstalled) {
   Kernel k;
   k.gfx_set_size_mode(1);
