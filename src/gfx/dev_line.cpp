@@ -19,7 +19,7 @@ void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t 
   y1 = to_pixel_range(y1);
   x2 = to_pixel_range(x2);
   y2 = to_pixel_range(y2);
-  Surface& screen = *surface;
+  const PixelView screen = surface->view();
   const uint8_t value = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
   const int bottom = g.device_y_max;  // y counts up from here; screen rows count down
   const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
@@ -30,7 +30,7 @@ void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t 
     const int sy = y2 >= y1 ? 1 : -1;
     int x = x1;
     for (int y = y1;; y += sy) {
-      screen.write_pixel(x, bottom - y, value);
+      screen.write(x, bottom - y, value);
       if (y == y2) return;
       error += 2 * ax;
       if (error >= ay) {
@@ -44,7 +44,7 @@ void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t 
   const int sx = x2 >= x1 ? 1 : -1;
   int row = bottom - y1;
   for (int x = x1;; x += sx) {
-    screen.write_pixel(x, row, value);
+    screen.write(x, row, value);
     if (x == x2) return;
     error += 2 * ay;
     if (error >= ax) {

@@ -12,19 +12,31 @@
 
 namespace penscope {
 
+// A plain pointer-width-height view of the screen's pixels. A line drawer copies it into
+// locals, so the per-pixel store does not reload the surface's fields after every write.
+struct PixelView {
+  uint8_t* data;
+  unsigned width;
+  unsigned height;
+
+  // A pixel off the surface is dropped: a real BIOS would scribble somewhere in video
+  // memory, we must not write outside the buffer.
+  void write(int column, int row, uint8_t value) const {
+    if (static_cast<unsigned>(column) < width && static_cast<unsigned>(row) < height)
+      data[static_cast<size_t>(row) * width + static_cast<unsigned>(column)] = value;
+  }
+};
+
 // The screen: one byte per pixel holding the mode's colour value, row 0 at the top.
 class Surface {
  public:
   // Allocates (or clears) width x height pixels of colour value 0.
   void reset(int width, int height);
 
-  // The per-pixel path. A pixel off the surface is dropped: a real BIOS would scribble
-  // somewhere in video memory, we must not write outside the buffer.
-  void write_pixel(int column, int row, uint8_t value) {
-    if (static_cast<unsigned>(column) < static_cast<unsigned>(width_) &&
-        static_cast<unsigned>(row) < static_cast<unsigned>(height_))
-      pixels_[static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(column)] = value;
+  PixelView view() {
+    return {pixels_.data(), static_cast<unsigned>(width_), static_cast<unsigned>(height_)};
   }
+  void write_pixel(int column, int row, uint8_t value) { view().write(column, row, value); }
   uint8_t pixel(int column, int row) const {
     return pixels_[static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(column)];
   }
