@@ -38,15 +38,15 @@ constexpr uint16_t kMonoStatusPort = 0x3BA;
 constexpr uint8_t kCursorLocationLow = 0x0F;
 constexpr uint8_t kTestPattern = 0x66;
 
-// One detection: the adapter table as filled for it, and the two slots.
+// A slot takes a copy of the code's entry: an unsupported adapter leaves it empty (code 0).
+void enter(AdapterEntry& slot, unsigned code) { slot = kAdapterTable[code & 0x3F]; }
+
+// One detection: the machine probed and the two slots it fills.
 struct Detection {
   explicit Detection(PcPlatform& platform) : pc(platform) {}
 
   PcPlatform& pc;
-  std::array<AdapterEntry, 16> table = kAdapterTable;
   DetectedDisplays slots;
-
-  void enter(AdapterEntry& slot, unsigned code) const { slot = table[code & 0x3F]; }
 
   int display_combination_probe() {
     const DisplayCombinationAnswer answer = pc.display_combination_inquiry();
@@ -104,7 +104,7 @@ struct Detection {
       enter(slots.secondary, 2);
     } else {
       enter(slots.secondary, 1);
-      pc.port_write(kCrtcDataPort, old);
+      pc.port_write(kCrtcDataPort, old);  // a second, harmless restore on this path
     }
   }
 
@@ -128,7 +128,7 @@ DetectedDisplays detect_adapters(PcPlatform& pc) {
   if (!d.ega_probe() && !d.olivetti_probe()) d.cga_probe();
   if (d.slots.primary.code == 0 && d.slots.secondary.code == 0) {
     const unsigned code = d.hercules_probe();
-    if (code != 0) d.enter(d.slots.primary, code);
+    if (code != 0) enter(d.slots.primary, code);
   }
   return d.slots;
 }
