@@ -1,7 +1,5 @@
 // The emulated PC: each kind answers the video BIOS inquiries, the display controller ports
 // and the ROM as a real machine of that kind does, so the adapter probes run unchanged.
-#include <cstring>
-
 #include "platform/platform.h"
 
 namespace penscope {
@@ -27,13 +25,7 @@ constexpr KindName kKindNames[] = {
     {AdapterKind::none, "none"},
 };
 
-constexpr uint16_t kCrtcIndexPort = 0x3D4;
-constexpr uint16_t kCrtcDataPort = 0x3D5;
-constexpr uint16_t kColourStatusPort = 0x3DA;
-constexpr uint16_t kMonoStatusPort = 0x3BA;
-
-constexpr uint32_t kOlivettiSignatureAddress = 0xFC000 + 0x50;
-constexpr char kOlivettiSignature[] = "OLIVETTI";
+constexpr uint32_t kOlivettiSignatureAddress = (uint32_t{kOlivettiRomSegment} << 4) + kOlivettiRomOffset;
 
 // Reads of port 3BAh between two flips of a Hercules card's retrace bit: a frame seen
 // through a slow port loop.
@@ -157,7 +149,7 @@ void PcPlatform::rom_read(uint16_t segment, uint16_t offset, uint8_t* out, size_
   for (size_t i = 0; i < count; ++i) {
     const uint32_t address = start + static_cast<uint32_t>(i);
     const uint32_t at = address - kOlivettiSignatureAddress;
-    out[i] = hardware_.olivetti_rom && address >= kOlivettiSignatureAddress && at < std::strlen(kOlivettiSignature)
+    out[i] = hardware_.olivetti_rom && address >= kOlivettiSignatureAddress && at < sizeof kOlivettiSignature
                  ? static_cast<uint8_t>(kOlivettiSignature[at])
                  : 0xFF;
   }

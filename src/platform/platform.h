@@ -57,6 +57,17 @@ enum class AdapterKind {
 std::optional<AdapterKind> adapter_kind_from_name(std::string_view name);
 const char* adapter_kind_names();  // "vga, vga-mono, ..." for messages and --help
 
+// Where the adapter probes look, and where the emulated machine answers: the colour display
+// controller's register select and data ports, the two status ports, and the ROM bytes
+// that name an Olivetti-built machine.
+inline constexpr uint16_t kCrtcIndexPort = 0x3D4;
+inline constexpr uint16_t kCrtcDataPort = 0x3D5;
+inline constexpr uint16_t kColourStatusPort = 0x3DA;
+inline constexpr uint16_t kMonoStatusPort = 0x3BA;
+inline constexpr uint16_t kOlivettiRomSegment = 0xFC00;
+inline constexpr uint16_t kOlivettiRomOffset = 0x0050;
+inline constexpr char kOlivettiSignature[8] = {'O', 'L', 'I', 'V', 'E', 'T', 'T', 'I'};
+
 struct DisplayCombinationAnswer {
   bool supported = false;
   uint8_t active = 0;    // display combination code of the active display (BL)

@@ -1,5 +1,7 @@
 // Which display adapter is there: four probes in a fixed order fill two slots, and the slot
 // with the higher adapter code wins.
+#include <cstring>
+
 #include "video/video.h"
 
 namespace penscope {
@@ -31,10 +33,6 @@ constexpr std::array<uint8_t, 13> kDisplayCombinationMap = {0, 0, 1, 0, 4, 131, 
 // EGA switch setting / 2 (less 3 above 2) -> adapter code.
 constexpr std::array<uint8_t, 3> kEgaMonitorMap = {1, 4, 131};
 
-constexpr uint16_t kCrtcIndexPort = 0x3D4;
-constexpr uint16_t kCrtcDataPort = 0x3D5;
-constexpr uint16_t kColourStatusPort = 0x3DA;
-constexpr uint16_t kMonoStatusPort = 0x3BA;
 constexpr uint8_t kCursorLocationLow = 0x0F;
 constexpr uint8_t kTestPattern = 0x66;
 
@@ -81,11 +79,9 @@ struct Detection {
   }
 
   bool olivetti_probe() {
-    uint8_t rom[8];
-    pc.rom_read(0xFC00, 0x0050, rom, sizeof rom);
-    static constexpr char kSignature[8] = {'O', 'L', 'I', 'V', 'E', 'T', 'T', 'I'};
-    for (size_t i = 0; i < sizeof rom; ++i)
-      if (rom[i] != static_cast<uint8_t>(kSignature[i])) return false;
+    uint8_t rom[sizeof kOlivettiSignature];
+    pc.rom_read(kOlivettiRomSegment, kOlivettiRomOffset, rom, sizeof rom);
+    if (std::memcmp(rom, kOlivettiSignature, sizeof rom) != 0) return false;
     const unsigned code = (pc.port_read(kColourStatusPort) & 0x0C) != 0 ? 11 : 12;
     enter(slots.primary.code == 0 ? slots.primary : slots.secondary, code);
     return true;
