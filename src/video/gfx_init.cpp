@@ -12,10 +12,6 @@ uint16_t bios_video(PcPlatform& pc, uint8_t function, uint8_t value) {
 
 void gfx_init(Kernel& kernel, PcPlatform& pc, const VideoMode& row) {
   GraphicsState& g = kernel.g;
-  // The size setter below reads the selected font's size factor: the built-in font must
-  // already be in slot 0 when it runs.
-  g.font_table[0] = {1, &standard_font()};
-
   g.max_colour = static_cast<int16_t>(row.colours);
   g.device_x_max = row.x_max;
   g.device_y_max = row.y_max;
