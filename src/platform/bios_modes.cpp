@@ -101,7 +101,7 @@ constexpr Palette kPalette256 = palette_256();
 constexpr BiosModeInfo mode(uint8_t bios_mode, int width, int height, int colours, const Palette& palette) {
   const uint32_t across = 3u * static_cast<uint32_t>(width), down = 4u * static_cast<uint32_t>(height);
   const uint32_t g = std::gcd(across, down);
-  return {bios_mode, width, height, colours, palette.rgb, (4.0 * height) / (3.0 * width), across / g, down / g};
+  return {bios_mode, width, height, colours, palette.rgb, across / g, down / g};
 }
 
 constexpr BiosModeInfo kModes[] = {
@@ -112,7 +112,7 @@ constexpr BiosModeInfo kModes[] = {
     mode(0x12, 640, 480, 16, kPalette16),  mode(0x13, 320, 200, 256, kPalette256),
     mode(0x11, 640, 480, 2, kPalette2),
 };
-constexpr BiosModeInfo kUnknownMode = {0xFF, 0, 0, 16, kPalette16.rgb, 1.0, 1, 1};
+constexpr BiosModeInfo kUnknownMode = {0xFF, 0, 0, 16, kPalette16.rgb, 1, 1};
 
 }  // namespace
 

@@ -107,9 +107,9 @@ PcHardware pc_hardware(AdapterKind kind) {
   return hw;
 }
 
-PcPlatform::PcPlatform(AdapterKind kind) : PcPlatform(kind, pc_hardware(kind)) {}
+PcPlatform::PcPlatform(AdapterKind kind) : PcPlatform(pc_hardware(kind)) {}
 
-PcPlatform::PcPlatform(AdapterKind kind, const PcHardware& hardware) : kind_(kind), hardware_(hardware) {
+PcPlatform::PcPlatform(const PcHardware& hardware) : hardware_(hardware) {
   crtc_registers_[0x0F] = 0x50;  // cursor location low, wherever DOS left the cursor
 }
 

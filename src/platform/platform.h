@@ -102,8 +102,8 @@ struct BiosModeInfo {
   int palette_size;             // colours the mode can show (2, 4, 16 or 256)
   const uint8_t (*palette)[3];  // RGB for each of the 256 byte values: one a mode cannot
                                 // show has the colour the adapter would show instead
-  double pixel_aspect;          // pixel width / pixel height on a 4:3 display
-  uint32_t phys_x, phys_y;      // pixels per unit across and down: the aspect as integers
+  uint32_t phys_x, phys_y;      // pixels per unit across and down: a pixel's shape on a
+                                // 4:3 display, as the smallest whole numbers
 };
 const BiosModeInfo& bios_mode_info(uint8_t bios_mode);
 
@@ -112,7 +112,7 @@ const BiosModeInfo& bios_mode_info(uint8_t bios_mode);
 class PcPlatform {
  public:
   explicit PcPlatform(AdapterKind kind = AdapterKind::vga);
-  PcPlatform(AdapterKind kind, const PcHardware& hardware);  // a machine built to order
+  explicit PcPlatform(const PcHardware& hardware);  // a machine built to order
 
   DisplayCombinationAnswer display_combination_inquiry();
   EgaInformationAnswer ega_information_inquiry();
@@ -127,11 +127,9 @@ class PcPlatform {
 
   Surface& surface() { return surface_; }
   const Surface& surface() const { return surface_; }
-  AdapterKind kind() const { return kind_; }
   uint8_t crtc_register(int index) const { return crtc_registers_[index & 31]; }
 
  private:
-  AdapterKind kind_;
   PcHardware hardware_;
   Surface surface_;
   uint8_t video_mode_ = 3;

@@ -66,7 +66,7 @@ TEST(DetectAdapters, TwoDisplaysFromTheCombinationInquiryStopProbing) {
   hw.display_combination = {true, 0x08, 0x01};  // VGA colour active, monochrome inactive
   hw.ega_information = {true, 9};               // would fill the empty secondary if asked
   hw.colour_crtc = true;
-  PcPlatform pc(AdapterKind::vga, hw);
+  PcPlatform pc(hw);
   const DetectedDisplays d = detect_adapters(pc);
   EXPECT_EQ(d.primary.code, 7u);
   EXPECT_EQ(d.secondary.code, 0u);  // the monochrome card maps to code 0
@@ -80,7 +80,7 @@ TEST(DetectAdapters, InactiveDisplayAloneFillsSecondaryAndStillWins) {
   PcHardware hw = bare();
   hw.display_combination = {true, 0x00, 0x08};
   hw.ega_information = {true, 9};
-  PcPlatform pc(AdapterKind::vga, hw);
+  PcPlatform pc(hw);
   const DetectedDisplays d = detect_adapters(pc);
   EXPECT_EQ(d.primary.code, 4u);
   EXPECT_EQ(d.secondary.code, 7u);
@@ -100,7 +100,7 @@ TEST(DetectAdapters, EgaSwitchSettingsPickTheMonitor) {
     SCOPED_TRACE(static_cast<int>(c.setting));
     PcHardware hw = bare();
     hw.ega_information = {true, c.setting};
-    PcPlatform pc(AdapterKind::ega, hw);
+    PcPlatform pc(hw);
     const DetectedDisplays d = detect_adapters(pc);
     EXPECT_EQ(d.primary.code, c.code);
     EXPECT_EQ(d.secondary.code, 0u);
@@ -112,7 +112,7 @@ TEST(DetectAdapters, EgaFoundSkipsTheOlivettiAndCgaProbes) {
   hw.ega_information = {true, 9};
   hw.olivetti_rom = true;
   hw.colour_crtc = true;
-  PcPlatform pc(AdapterKind::ega, hw);
+  PcPlatform pc(hw);
   const DetectedDisplays d = detect_adapters(pc);
   EXPECT_EQ(d.primary.code, 4u);
   EXPECT_EQ(d.secondary.code, 0u);
@@ -129,7 +129,7 @@ TEST(DetectAdapters, OlivettiRomCodeFollowsStatusPortBits) {
     hw.olivetti_rom = true;
     hw.colour_crtc = true;
     hw.colour_status = c.status;
-    PcPlatform pc(AdapterKind::att, hw);
+    PcPlatform pc(hw);
     EXPECT_EQ(detect_adapters(pc).primary.code, c.code);
     Kernel kernel;
     EXPECT_EQ(display_select(kernel, pc), 1);
@@ -142,7 +142,7 @@ TEST(DetectAdapters, OlivettiBesideAnActiveDisplayGoesToSecondary) {
   hw.display_combination = {true, 0x02, 0x00};  // CGA colour display -> code 1
   hw.olivetti_rom = true;
   hw.colour_status = 0x08;
-  PcPlatform pc(AdapterKind::att, hw);
+  PcPlatform pc(hw);
   const DetectedDisplays d = detect_adapters(pc);
   EXPECT_EQ(d.primary.code, 1u);
   EXPECT_EQ(d.secondary.code, 11u);
@@ -166,7 +166,7 @@ TEST(DetectAdapters, PlainMonochromeStatusPortFindsNothing) {
   PcHardware hw = bare();
   hw.hercules_status = true;
   hw.hercules_id = 2;  // neither Plus nor InColor, so the retrace bit decides
-  PcPlatform toggling(AdapterKind::hercules, hw);
+  PcPlatform toggling(hw);
   EXPECT_STREQ(detect_adapters(toggling).primary.name, "Hercules");
 
   PcPlatform silent(AdapterKind::none);
@@ -187,7 +187,7 @@ TEST(DetectAdapters, EveryCodeSelectsItsEntryThroughTheLowSixBits) {
     SCOPED_TRACE(static_cast<int>(c.combination));
     PcHardware hw = bare();
     hw.display_combination = {true, c.combination, 0};
-    PcPlatform pc(AdapterKind::vga, hw);
+    PcPlatform pc(hw);
     const DetectedDisplays d = detect_adapters(pc);
     EXPECT_EQ(d.primary.code, c.code);
     if (c.row >= 0) {
