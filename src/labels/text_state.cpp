@@ -1,6 +1,6 @@
-// The kernel's font table and text state setters. Angles arrive in degrees while the
-// kernel works in degrees and are kept in radians with their cosines and sines, so that
-// drawing a glyph needs only multiplications and additions.
+// The kernel's font table and text state setters. Angles arrive in the kernel's angle unit
+// (degrees unless gfx_use_radians) and are kept in radians with their cosines and sines, so
+// that drawing a glyph needs only multiplications and additions.
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +17,16 @@ constexpr double kDefaultWidthFactor = 0.99996;  // 0.6 x 1.6666
 constexpr double kDefaultHeight = 4.0;
 constexpr double kScalePerHeight = 0.125;
 constexpr double kSpacingFactor = 0.01;
+
+double in_radians(const GraphicsState& g, double angle) {
+  return g.angles_in_degrees == 1 ? angle * kDegreesToRadians : angle;
+}
+
+// Glyphs stand along the text direction turned by the character rotation.
+void turn_glyphs(TextState& t) {
+  t.glyph_cos = std::cos(t.text_direction + t.char_rotation);
+  t.glyph_sin = std::sin(t.text_direction + t.char_rotation);
+}
 
 }  // namespace
 
@@ -50,7 +60,7 @@ void Kernel::gfx_remove_font(int slot) {
 void Kernel::gfx_set_char_size(double height, double width_ratio, double slant) {
   TextState& t = g.text;
   t.width_factor = width_ratio != 0 ? width_ratio * kWidthFactor : kDefaultWidthFactor;
-  t.slant_tan = g.angles_in_degrees == 1 ? std::tan(slant * kDegreesToRadians) : std::tan(slant);
+  t.slant_tan = std::tan(in_radians(g, slant));
   // A kernel that gfx_init has not set up yet has no font in slot 0: the built-in one
   // stands in rather than a null font.
   const StrokeFont* font = g.font_table[t.font_index].font;
@@ -75,22 +85,18 @@ void Kernel::gfx_set_char_spacing(double chars, double lines) {
 
 void Kernel::gfx_set_text_direction(double angle) {
   TextState& t = g.text;
-  if (g.angles_in_degrees == 1) angle = angle * kDegreesToRadians;
-  t.text_direction = angle;
-  t.text_dir_cos = std::cos(angle);
-  t.text_dir_sin = std::sin(angle);
-  t.glyph_cos = std::cos(angle + t.char_rotation);
-  t.glyph_sin = std::sin(angle + t.char_rotation);
+  t.text_direction = in_radians(g, angle);
+  t.text_dir_cos = std::cos(t.text_direction);
+  t.text_dir_sin = std::sin(t.text_direction);
+  turn_glyphs(t);
 }
 
 void Kernel::gfx_set_char_rotation(double angle) {
   TextState& t = g.text;
-  if (g.angles_in_degrees == 1) angle = angle * kDegreesToRadians;
-  t.char_rotation = angle;
-  t.char_rot_cos = std::cos(angle);
-  t.char_rot_sin = std::sin(angle);
-  t.glyph_cos = std::cos(t.text_direction + angle);
-  t.glyph_sin = std::sin(t.text_direction + angle);
+  t.char_rotation = in_radians(g, angle);
+  t.char_rot_cos = std::cos(t.char_rotation);
+  t.char_rot_sin = std::sin(t.char_rotation);
+  turn_glyphs(t);
 }
 
 void Kernel::gfx_set_size_mode(int mode) {
