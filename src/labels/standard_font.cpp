@@ -223,20 +223,16 @@ constexpr DecodedFont decode_rows() {
 
 constexpr DecodedFont kDecoded = decode_rows();
 
-constexpr std::array<const GlyphVertex*, kCodeCount> make_vertex_table() {
-  std::array<const GlyphVertex*, kCodeCount> table{};
-  for (int code = 0; code < kCodeCount; ++code) table[code] = &kDecoded.vertex[kDecoded.start[code]];
+// Where each glyph starts in one of the two parallel lists.
+template <typename T>
+constexpr std::array<const T*, kCodeCount> glyph_starts(const T (&list)[kVertexCount]) {
+  std::array<const T*, kCodeCount> table{};
+  for (int code = 0; code < kCodeCount; ++code) table[code] = &list[kDecoded.start[code]];
   return table;
 }
 
-constexpr std::array<const uint8_t*, kCodeCount> make_flag_table() {
-  std::array<const uint8_t*, kCodeCount> table{};
-  for (int code = 0; code < kCodeCount; ++code) table[code] = &kDecoded.flag[kDecoded.start[code]];
-  return table;
-}
-
-constexpr std::array<const GlyphVertex*, kCodeCount> kVertexTable = make_vertex_table();
-constexpr std::array<const uint8_t*, kCodeCount> kFlagTable = make_flag_table();
+constexpr auto kVertexTable = glyph_starts(kDecoded.vertex);
+constexpr auto kFlagTable = glyph_starts(kDecoded.flag);
 
 constexpr StrokeFont kStandardFont = {
     "standard",
