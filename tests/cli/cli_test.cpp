@@ -7,9 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,20 +18,11 @@ namespace {
 
 const std::string kUsageLine = "usage: penscope  [-c e v A B C D A4 A3 A2 A1 A0 db dp 70 75]  <file>\n";
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::exists;
+using testing::read_file;
 
 void write_file(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
-}
-
-bool exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
 }
 
 struct Result {
@@ -45,21 +34,15 @@ struct Result {
 // (unset when null) and standard input.
 class Cli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/penscope-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder = name;
-  }
+  void SetUp() override { ASSERT_FALSE(folder.path().empty()); }
 
-  void TearDown() override { std::filesystem::remove_all(folder); }
-
-  std::string path(const std::string& name) const { return folder + "/" + name; }
+  std::string path(const std::string& name) const { return folder.at(name); }
 
   Result run(const std::vector<std::string>& args, const char* hpgl = nullptr, const std::string& input = "") {
     write_file(path(".stdin"), input);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
     posix_spawn_file_actions_addopen(&actions, 0, path(".stdin").c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, path(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, path(".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -98,7 +81,7 @@ class Cli : public ::testing::Test {
     return path(name);
   }
 
-  std::string folder;
+  testing::TemporaryFolder folder;
 };
 
 const std::string kSquare = "IN;SP1;PU1000,1000;PD9000,1000,9000,7000,1000,7000,1000,1000;PU;";
@@ -188,7 +171,7 @@ TEST_F(Cli, TheHpglVariableIsReadOnlyWithoutOptions) {
 }
 
 TEST_F(Cli, AnUnopenablePlotEndsBeforeAnythingIsWritten) {
-  for (const std::string& name : {std::string("missing.hpgl"), folder}) {
+  for (const std::string& name : {std::string("missing.hpgl"), folder.path()}) {
     Result r = run({"-v", name, "--output=out.png"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Error opening source file\n");

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -65,12 +64,7 @@ inline long lit_outside(const TestRun& t, int left, int top, int right, int bott
 }
 
 // The text of a plot under tests/fixtures.
-inline std::string read_fixture(const std::string& name) {
-  std::ifstream in(fixture_path(name), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+inline std::string read_fixture(const std::string& name) { return read_file(fixture_path(name)); }
 
 // The runs of lit pixels along one screen row, as {first column, last column}.
 inline std::vector<std::pair<int, int>> lit_runs(const TestRun& t, int row) {

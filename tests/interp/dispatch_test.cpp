@@ -9,16 +9,11 @@
 namespace penscope {
 namespace {
 
+using testing::rest_of;
 using testing::TestRun;
 using namespace std::string_literals;
 
 constexpr const char* kNull = "? Null argument in get_val ()\n";
-
-std::string rest_of(PlotInput& in) {
-  std::string text;
-  for (int c; (c = in.get()) != PlotInput::end_of_input;) text += static_cast<char>(c);
-  return text;
-}
 
 struct PairCase {
   std::string pair;     // the two characters as read

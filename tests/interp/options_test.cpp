@@ -109,8 +109,7 @@ TEST(ParseOptions, OpensInBinarySoTheReaderTranslatesLineEnds) {
   testing::CapturedStream out;
   ParsedOptions parsed = parse_options({"penscope", kPlot}, nullptr, out.file());
   ASSERT_NE(parsed.options.plotter_input, nullptr);
-  std::string text;
-  for (int c; (c = parsed.options.plotter_input->get()) != PlotInput::end_of_input;) text += static_cast<char>(c);
+  const std::string text = testing::rest_of(*parsed.options.plotter_input);
   EXPECT_EQ(text.substr(text.size() - 4), "PU;\n");
 }
 

@@ -12,6 +12,7 @@
 namespace penscope {
 namespace {
 
+using testing::rest_of;
 using testing::TestRun;
 
 constexpr const char* kNull = "? Null argument in get_val ()\n";
@@ -24,12 +25,6 @@ struct ListCase {
   std::string left;     // the rest of the input
   std::string message;  // printed in debug mode
 };
-
-std::string rest_of(PlotInput& in) {
-  std::string text;
-  for (int c; (c = in.get()) != PlotInput::end_of_input;) text += static_cast<char>(c);
-  return text;
-}
 
 bool same_double(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

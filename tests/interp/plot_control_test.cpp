@@ -1,10 +1,6 @@
 // Pages and pauses, timed with the fake clock.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "interp/interp.h"
@@ -13,14 +9,9 @@
 namespace penscope {
 namespace {
 
+using testing::rest_of;
 using testing::TestRun;
 using namespace std::string_literals;
-
-std::string rest_of(PlotInput& in) {
-  std::string text;
-  for (int c; (c = in.get()) != PlotInput::end_of_input;) text += static_cast<char>(c);
-  return text;
-}
 
 TEST(PlotPause, WaitsWholeSecondsOnTheClock) {
   struct Case {
@@ -182,36 +173,23 @@ TEST(Pause, NrWaitsItsTruncatedValue) {
   }
 }
 
-// A fresh folder under the system's temporary folder.
-std::string temporary_folder() {
-  char name[] = "/tmp/penscope-interp-XXXXXX";
-  const char* made = mkdtemp(name);
-  return made ? made : "";
-}
-
-bool exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
-
 TEST(RunPlot, WritesEveryPageAndTheLast) {
-  const std::string folder = temporary_folder();
-  ASSERT_FALSE(folder.empty());
+  const testing::TemporaryFolder folder;
+  ASSERT_FALSE(folder.path().empty());
   const std::string plot = "SP1;PD;PA1000,1000;PG;PU;PA0,0;PD;PA2000,500;";
   ViewerOptions options;
   options.plotter_input = PlotInput::from_string(plot.data(), plot.size());
   PcPlatform pc;
   testing::FakeClock clock;
-  PageWriter pages(folder + "/out.png");
+  PageWriter pages(folder.at("out.png"));
   testing::CapturedStream out, err;
   RunEnvironment env{&pc, &clock, &pages, Console{out.file(), err.file()}, true};
   EXPECT_EQ(run_plot(options, env), 0);
   EXPECT_EQ(pages.pages_written(), 2);
-  EXPECT_TRUE(exists(folder + "/out-1.png"));
-  EXPECT_TRUE(exists(folder + "/out-2.png"));
+  EXPECT_TRUE(testing::exists(folder.at("out-1.png")));
+  EXPECT_TRUE(testing::exists(folder.at("out-2.png")));
   EXPECT_EQ(out.text() + err.text(), "");
   EXPECT_EQ(clock.time - 1000, 6);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(RunPlot, AFailedPageWriteIsReportedAndEndsWithStatusOne) {

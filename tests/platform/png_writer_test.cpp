@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/test_support.h"
 
 namespace penscope {
 namespace {
@@ -67,21 +66,13 @@ PngImage read_png(const std::string& path) {
   return image;
 }
 
-bool exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
+using testing::exists;
 
 class PngTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/penscope-png-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-  std::string at(const std::string& name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
+  std::string at(const std::string& name) const { return folder_.at(name); }
+  testing::TemporaryFolder folder_;
 };
 
 // A screen of the mode's size with a few values drawn.
@@ -105,7 +96,7 @@ TEST_F(PngTest, ReadsBackSizeDepthPaletteAspectAndPixels) {
       {0x00, 1, 1, 45, 29}, {0x13, 200, 8, 6, 5},  {0x12, 0, 4, 0, 0},  {0x06, 0, 1, 12, 5},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " highest " << int(c.highest));
+    SCOPED_TRACE(::testing::Message() << "mode " << int(c.mode) << " highest " << int(c.highest));
     const BiosModeInfo& mode = bios_mode_info(c.mode);
     const Surface s = screen(c.mode, {{0, 0, static_cast<uint8_t>(1 < c.highest ? 1 : c.highest)}, {mode.width - 1, mode.height - 1, c.highest}});
     const std::string path = at("page.png");
@@ -152,7 +143,7 @@ TEST_F(PngTest, FailuresAreReportedNeverSuccess) {
   const BiosModeInfo& mode = bios_mode_info(0x12);
   EXPECT_EQ(write_png(at("no-such-folder/x.png"), s, mode), "No such file or directory");
   EXPECT_EQ(write_png("/dev/null/x.png", s, mode), "Not a directory");
-  EXPECT_EQ(write_png(dir_, s, mode), "Is a directory");
+  EXPECT_EQ(write_png(folder_.path(), s, mode), "Is a directory");
   // A full disk fails on the data, not on opening; the device itself stays.
   EXPECT_EQ(write_png("/dev/full", s, mode), "No space left on device");
   EXPECT_TRUE(exists("/dev/full"));
@@ -210,11 +201,6 @@ TEST_F(PngTest, PageErrorNamesTheFileAndTheReason) {
   EXPECT_EQ(pages.pages_written(), 0);
 }
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST_F(PngTest, TheInputPlotFileIsNeverOverwritten) {
   const Surface s = screen(0x12, {{0, 0, 1}});
   const std::string plot = at("in.png");  // a plot file whose name looks like the output
@@ -228,7 +214,7 @@ TEST_F(PngTest, TheInputPlotFileIsNeverOverwritten) {
     EXPECT_FALSE(pages.write_final(s, 0x12)) << target;
     EXPECT_NE(pages.error().find(target + ": "), std::string::npos);
   }
-  EXPECT_EQ(contents(plot), "IN;PA0,0;PD100,100;");
+  EXPECT_EQ(testing::read_file(plot), "IN;PA0,0;PD100,100;");
 
   // Another target is written as usual; standard input protects nothing.
   PageWriter other(at("out.png"));

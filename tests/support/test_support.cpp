@@ -1,6 +1,11 @@
 #include "support/test_support.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace penscope::testing {
 
@@ -47,6 +52,34 @@ long TestRun::lit_pixels() const {
 
 std::string fixture_path(const std::string& name) {
   return std::string(PENSCOPE_SOURCE_DIR) + "/tests/fixtures/" + name;
+}
+
+std::string rest_of(PlotInput& in) {
+  std::string text;
+  for (int c; (c = in.get()) != PlotInput::end_of_input;) text += static_cast<char>(c);
+  return text;
+}
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TemporaryFolder::TemporaryFolder() {
+  char name[] = "/tmp/penscope-test-XXXXXX";
+  if (mkdtemp(name)) path_ = name;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace penscope::testing

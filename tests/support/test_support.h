@@ -1,4 +1,5 @@
-// Shared pieces of the tests: captured console output, a fake clock, an in-memory run.
+// Shared pieces of the tests: captured console output, a fake clock, an in-memory run,
+// and the files and folders tests write and read back.
 #pragma once
 
 #include <cstdio>
@@ -69,5 +70,25 @@ struct TestRun {
 
 // Path of a file under tests/fixtures.
 std::string fixture_path(const std::string& name);
+
+// What is left of a plot input, read to its end.
+std::string rest_of(PlotInput& in);
+
+bool exists(const std::string& path);
+std::string read_file(const std::string& path);  // empty when it cannot be read
+
+// A fresh folder under /tmp, removed with all it holds when the object goes.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();  // path() is empty if the folder could not be made
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::string& path() const { return path_; }
+  std::string at(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace penscope::testing
