@@ -11,9 +11,6 @@
 namespace penscope::testing {
 namespace {
 
-// A line across the whole paper at plotter y = 3000 (screen row 291).
-constexpr const char* kAcrossAt3000 = "PU0,3000;PD10300,3000;";
-
 TEST(InputWindow, ClipsLinesToTheWindowAndCutsItDownToP1P2) {
   struct Case {
     const char* iw;

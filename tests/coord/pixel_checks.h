@@ -1,5 +1,6 @@
-// Pixel assertions shared by the coordinate and command tests: a horizontal or vertical
-// run of one colour with blank pixels just beyond both ends, and lit pixels outside a box.
+// What the coordinate and command tests share: pixel assertions (a horizontal or vertical
+// run of one colour with blank pixels just beyond both ends, lit pixels outside a box, the
+// lit runs along a row), a line across the paper, and the text of a fixture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 #include "support/test_support.h"
 
 namespace penscope::testing {
+
+// A line across the whole A-size paper at plotter y = 3000 (screen row 291 on 640 x 480).
+inline constexpr const char* kAcrossAt3000 = "PU0,3000;PD10300,3000;";
 
 // Every pixel of the axis-aligned span from (c1, r1) to (c2, r2) is `colour`.
 inline ::testing::AssertionResult span(const TestRun& t, int c1, int r1, int c2, int r2, uint8_t colour) {

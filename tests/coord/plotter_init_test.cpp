@@ -11,9 +11,6 @@
 namespace penscope::testing {
 namespace {
 
-// A line across the whole paper at plotter y = 3000 (screen row 291).
-constexpr const char* kAcrossAt3000 = "PU0,3000;PD10300,3000;";
-
 TEST(PlotterInit, InAfterScalingRestoresTheDefaultP1P2AndPlotterUnits) {
   for (const char* in : {"IN;", "IN5;"}) {
     TestRun t(std::string("IP100,100,5000,5000;SC0,10,0,10;") + in + "PD;PA10250,279;");

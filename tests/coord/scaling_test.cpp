@@ -114,7 +114,7 @@ TEST(Scale, IsotropicScaleWithP1AndP2OnOneLineKeepsTheLimitsAsGiven) {
 }
 
 TEST(Scale, ScAloneReturnsToPlotterUnitsAndKeepsTheLastLimits) {
-  TestRun t("SC0,100,0,100;SC;PU0,3000;PD10300,3000;");
+  TestRun t(std::string("SC0,100,0,100;SC;") + kAcrossAt3000);
   t.go();
   const PlotterState& ps = t.run.plotter;
   EXPECT_EQ(ps.scaling_on, 0);
@@ -194,14 +194,14 @@ TEST(ScalingPoints, NewP1P2MoveTheClipButNotThePlotterUnits) {
       {"IP1000,1000;", 58, 601},
   };
   for (const auto& c : cases) {
-    TestRun t(std::string(c.ip) + "PU0,3000;PD10300,3000;");
+    TestRun t(std::string(c.ip) + kAcrossAt3000);
     t.go();
     EXPECT_TRUE(row_run(t, 291, c.first, c.last, 1)) << c.ip;
   }
 }
 
 TEST(ScalingPoints, KeepScalingOnButReturnToPlotterUnits) {
-  TestRun t("SC0,10,0,10;IP;PU0,3000;PD10300,3000;");
+  TestRun t(std::string("SC0,10,0,10;IP;") + kAcrossAt3000);
   t.go();
   EXPECT_EQ(t.run.plotter.scaling_on, 1);
   EXPECT_EQ(t.run.plotter.user_window.xmin, 250);
