@@ -18,43 +18,46 @@ namespace penscope::testing {
 // A line across the whole A-size paper at plotter y = 3000 (screen row 291 on 640 x 480).
 inline constexpr const char* kAcrossAt3000 = "PU0,3000;PD10300,3000;";
 
-// Every pixel of the axis-aligned span from (c1, r1) to (c2, r2) is `colour`.
-inline ::testing::AssertionResult span(const TestRun& t, int c1, int r1, int c2, int r2, uint8_t colour) {
-  const Surface& s = t.pc.surface();
+// Why the pixels from (c1, r1) to (c2, r2) are not all `colour`; empty when they are.
+inline std::string off_colour(const Surface& s, int c1, int r1, int c2, int r2, uint8_t colour) {
   std::ostringstream why;
   for (int r = r1; r <= r2; ++r)
     for (int c = c1; c <= c2; ++c)
       if (s.pixel(c, r) != colour) why << " (" << c << "," << r << ")=" << int(s.pixel(c, r));
-  if (why.str().empty()) return ::testing::AssertionSuccess();
+  return why.str();
+}
+
+inline bool lit_on_screen(const Surface& s, int c, int r) {
+  return c >= 0 && r >= 0 && c < s.width() && r < s.height() && s.pixel(c, r) != 0;
+}
+
+// Every pixel of the axis-aligned span from (c1, r1) to (c2, r2) is `colour`.
+inline ::testing::AssertionResult span(const TestRun& t, int c1, int r1, int c2, int r2, uint8_t colour) {
+  const std::string why = off_colour(t.pc.surface(), c1, r1, c2, r2, colour);
+  if (why.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "span (" << c1 << "," << r1 << ")-(" << c2 << "," << r2
-                                       << ") not all " << int(colour) << ":" << why.str();
+                                       << ") not all " << int(colour) << ":" << why;
 }
 
 // Columns first..last of the screen row are all `colour`; the pixels just beyond are 0.
 inline ::testing::AssertionResult row_run(const TestRun& t, int row, int first, int last, uint8_t colour) {
   const Surface& s = t.pc.surface();
-  std::ostringstream why;
-  for (int c = first; c <= last; ++c)
-    if (s.pixel(c, row) != colour) why << " (" << c << "," << row << ")=" << int(s.pixel(c, row));
-  if (first > 0 && s.pixel(first - 1, row) != 0) why << " before-start lit";
-  if (last + 1 < s.width() && s.pixel(last + 1, row) != 0) why << " after-end lit";
-  if (why.str().empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "row " << row << " columns " << first << ".." << last << ":"
-                                       << why.str();
+  std::string why = off_colour(s, first, row, last, row, colour);
+  if (lit_on_screen(s, first - 1, row)) why += " before-start lit";
+  if (lit_on_screen(s, last + 1, row)) why += " after-end lit";
+  if (why.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "row " << row << " columns " << first << ".." << last << ":" << why;
 }
 
 // Rows first..last of the screen column are all `colour`; the pixels just beyond are 0.
 inline ::testing::AssertionResult column_run(const TestRun& t, int column, int first, int last,
                                              uint8_t colour) {
   const Surface& s = t.pc.surface();
-  std::ostringstream why;
-  for (int r = first; r <= last; ++r)
-    if (s.pixel(column, r) != colour) why << " (" << column << "," << r << ")=" << int(s.pixel(column, r));
-  if (first > 0 && s.pixel(column, first - 1) != 0) why << " before-start lit";
-  if (last + 1 < s.height() && s.pixel(column, last + 1) != 0) why << " after-end lit";
-  if (why.str().empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "column " << column << " rows " << first << ".." << last << ":"
-                                       << why.str();
+  std::string why = off_colour(s, column, first, column, last, colour);
+  if (lit_on_screen(s, column, first - 1)) why += " before-start lit";
+  if (lit_on_screen(s, column, last + 1)) why += " after-end lit";
+  if (why.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "column " << column << " rows " << first << ".." << last << ":" << why;
 }
 
 // Lit pixels outside columns left..right and rows top..bottom (screen rows, top < bottom).
