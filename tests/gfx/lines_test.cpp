@@ -26,13 +26,21 @@ TestScreen& clip_screen(TestScreen& screen) {
   return screen;
 }
 
+Pixels draw_clipped(int style, const Line& line) {
+  TestScreen screen(220, 160);
+  clip_screen(screen).kernel.gfx_set_line_style(style, 0);
+  screen.kernel.gfx_line_ndc(line.x1, line.y1, line.x2, line.y2);
+  return screen.lit();
+}
+
+struct ClipCase {
+  const char* name;
+  Line line;
+  Pixels expected;
+};
+
 TEST(Clipping, EveryEdgeAndCorner) {
-  struct Case {
-    const char* name;
-    Line line;
-    Pixels expected;
-  };
-  const Case cases[] = {
+  const ClipCase cases[] = {
       {"inside", {60, 50, 100, 50}, segment(60, 50, 100, 50)},
       {"from the left", {10, 60, 100, 60}, segment(50, 60, 100, 60)},
       {"to the right", {100, 60, 200, 60}, segment(100, 60, 150, 60)},
@@ -55,11 +63,7 @@ TEST(Clipping, EveryEdgeAndCorner) {
       {"passing outside a corner", {0, 100, 60, 160}, {}},
       {"single point outside", {10, 10, 10, 10}, {}},
   };
-  for (const Case& c : cases) {
-    TestScreen screen(220, 160);
-    clip_screen(screen).kernel.gfx_line_ndc(c.line.x1, c.line.y1, c.line.x2, c.line.y2);
-    EXPECT_EQ(screen.lit(), c.expected) << c.name;
-  }
+  for (const ClipCase& c : cases) EXPECT_EQ(draw_clipped(1, c.line), c.expected) << c.name;
 }
 
 // The crossing is computed as y + (x_min - x) / dx * dy, left to right. For this line it lands
@@ -100,24 +104,14 @@ TEST(Clipping, DrawThroughTheWindowClipsAndStillMoves) {
 }
 
 TEST(LineStyle2, OnlyTheEndOfTheClippedLine) {
-  struct Case {
-    const char* name;
-    Line line;
-    Pixels expected;
-  };
-  const Case cases[] = {
+  const ClipCase cases[] = {
       {"inside", {60, 50, 100, 50}, {{100, 50}}},
       {"leaving the clip", {100, 60, 200, 60}, {{150, 60}}},
       {"entering the clip", {10, 60, 100, 60}, {{100, 60}}},
       {"leaving through a corner", {120, 90, 200, 170}, {{150, 120}}},
       {"clipped away", {0, 50, 40, 100}, {}},
   };
-  for (const Case& c : cases) {
-    TestScreen screen(220, 160);
-    clip_screen(screen).kernel.gfx_set_line_style(2, 0);
-    screen.kernel.gfx_line_ndc(c.line.x1, c.line.y1, c.line.x2, c.line.y2);
-    EXPECT_EQ(screen.lit(), c.expected) << c.name;
-  }
+  for (const ClipCase& c : cases) EXPECT_EQ(draw_clipped(2, c.line), c.expected) << c.name;
 }
 
 // On 640 x 480 with the plot area filling the screen the styles come to these whole-pixel
@@ -299,15 +293,9 @@ TEST(Robustness, NonFiniteEndsDrawNothing) {
       {kNaN, 40, 30, 40}, {0, 40, 30, kNaN}, {0, 40, kInf, 40},
       {-kInf, 80, kInf, 80}, {kNaN, kNaN, kNaN, kNaN},
   };
-  for (int style : {1, 2, 5, 9}) {
-    for (const Line& l : lines) {
-      TestScreen screen;
-      screen.kernel.gfx_set_line_style(style, 0);
-      screen.kernel.g.kernel_pen_down = 1;
-      screen.kernel.gfx_line_ndc(l.x1, l.y1, l.x2, l.y2);
-      EXPECT_EQ(screen.lit(), Pixels{}) << style << ": " << l.x1 << "," << l.y1 << " " << l.x2;
-    }
-  }
+  for (int style : {1, 2, 5, 9})
+    for (const Line& l : lines)
+      EXPECT_EQ(draw_styled(style, l), Pixels{}) << style << ": " << l.x1 << "," << l.y1 << " " << l.x2;
 
   // Through the world calls: a NaN point draws nothing, and neither does the line leaving
   // it; a move brings the pen back.
