@@ -33,17 +33,12 @@ TEST(StartUp, BuildsThePenColoursFromTheModesColourCount) {
 }
 
 TEST(StartUp, AFourColourModeGivesPensThreeTwoThenThree) {
-  // Any adapter whose detected mode has colour value 3 as its highest.
-  for (AdapterKind kind : {AdapterKind::vga, AdapterKind::mcga, AdapterKind::ega, AdapterKind::ega_200,
-                           AdapterKind::cga, AdapterKind::att, AdapterKind::vga_mono, AdapterKind::ega_mono}) {
-    TestRun t("", kind);
-    ASSERT_TRUE(t.start());
-    if (t.run.plotter.max_colour != 3) continue;
-    const int16_t expected[17] = {0, 3, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
-    for (int pen = 0; pen <= 16; ++pen) EXPECT_EQ(t.run.plotter.pen_colour[pen], expected[pen]) << pen;
-    return;
-  }
-  GTEST_SKIP() << "no emulated adapter ends in a four-colour mode";
+  // An EGA on a 200-line colour display opens the 4-colour CGA mode: highest colour 3.
+  TestRun t("", AdapterKind::ega_200);
+  ASSERT_TRUE(t.start());
+  ASSERT_EQ(t.run.plotter.max_colour, 3);
+  const int16_t expected[17] = {0, 3, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+  for (int pen = 0; pen <= 16; ++pen) EXPECT_EQ(t.run.plotter.pen_colour[pen], expected[pen]) << pen;
 }
 
 TEST(StartUp, DetectionThatFindsNothingEndsTheRun) {
