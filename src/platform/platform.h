@@ -107,8 +107,8 @@ struct BiosModeInfo {
 };
 const BiosModeInfo& bios_mode_info(uint8_t bios_mode);
 
-// An emulated PC of one kind: answers the BIOS inquiries, ports and ROM as that machine
-// would, and owns the screen surface that set-mode clears.
+// An emulated PC: answers the BIOS inquiries, ports and ROM as its hardware would, and owns
+// the screen surface that set-mode clears.
 class PcPlatform {
  public:
   explicit PcPlatform(AdapterKind kind = AdapterKind::vga);
