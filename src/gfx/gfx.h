@@ -9,6 +9,7 @@
 namespace penscope {
 
 struct StrokeFont;  // labels/labels.h
+const StrokeFont& standard_font();
 
 struct Rect {
   double x_min = 0, x_max = 0, y_min = 0, y_max = 0;
@@ -90,7 +91,9 @@ struct GraphicsState {
   double dash_scale = 1.0;
 
   TextState text;
-  FontSlot font_table[11];
+  // The built-in font is in slot 0 from the start: gfx_init sizes text before it installs
+  // the font, and that sizing reads slot 0's size factor.
+  FontSlot font_table[11] = {{1, &standard_font()}};
 };
 
 // Degrees to radians as the kernel applies them (1 / 57.2958, a little under pi / 180).

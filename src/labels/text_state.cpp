@@ -61,10 +61,7 @@ void Kernel::gfx_set_char_size(double height, double width_ratio, double slant) 
   TextState& t = g.text;
   t.width_factor = width_ratio != 0 ? width_ratio * kWidthFactor : kDefaultWidthFactor;
   t.slant_tan = std::tan(in_radians(g, slant));
-  // A kernel that gfx_init has not set up yet has no font in slot 0: the built-in one
-  // stands in rather than a null font.
-  const StrokeFont* font = g.font_table[t.font_index].font;
-  const double f = (font != nullptr ? *font : standard_font()).size_factor;
+  const double f = g.font_table[t.font_index].font->size_factor;
   switch (t.size_mode) {
     case 0:
       t.glyph_scale = (height != 0 ? height : kDefaultHeight) * kScalePerHeight * g.default_scale * f;

@@ -159,9 +159,11 @@ TEST(TextState, SpacingOriginTransparentAndSizeMode) {
   EXPECT_EQ(k.g.text.size_mode, 2);
 }
 
-// A kernel not yet through gfx_init has no font in slot 0.
-TEST(TextState, CharSizeBeforeAnyFontIsInstalled) {
+// gfx_init sizes text before it fills slot 0: the built-in font is there from the start.
+TEST(TextState, BuiltInFontIsInSlotZeroFromTheStart) {
   Kernel k;
+  EXPECT_EQ(k.g.font_table[0].in_use, 1);
+  EXPECT_EQ(k.g.font_table[0].font, &standard_font());
   k.gfx_set_size_mode(1);
   k.gfx_set_char_size(0, 0, 0);
   EXPECT_EQ(k.g.text.glyph_scale, 0.5);
