@@ -189,44 +189,37 @@ void Kernel::dash_walk(int px1, int py1, int px2, int py2) {
   const int h = g.line_style == 10 ? truncate_to<int16_t>(g.default_scale * p + 0.5)
                                    : truncate_to<int16_t>((g.default_scale * p + 1) * 0.5);
 
+  // One walk along the major axis a, the minor axis b following it. For y-major lines a is
+  // y and b is x, and every line is handed to dev_line with the axes put back; the ticks,
+  // drawn across the minor axis, come out horizontal there.
+  const int a1 = x_major ? px1 : py1, b1 = x_major ? py1 : px1;
+  const int a2 = x_major ? px2 : py2, b2 = x_major ? py2 : px2;
+  const int da = a2 - a1, db = b2 - b1;
+  auto line = [&](int from_a, int from_b, int to_a, int to_b) {
+    if (x_major)
+      dev_line(0, from_a, from_b, to_a, to_b, colour);
+    else
+      dev_line(0, from_b, from_a, to_b, to_a, colour);
+  };
+
+  const bool forward = da >= 0;
   int i = 0;
-  int cx = px1, cy = py1;
-  if (x_major) {
-    const bool forward = dx >= 0;
-    for (;;) {
-      if (forward ? cx > px2 : cx < px2) return;
-      const int ex = forward ? cx + dash[i] : cx - dash[i];
-      const int ey = along(ex, px1, dy, dx, py1);
-      if (forward ? ex >= px2 : ex <= px2) {
-        dev_line(0, cx, cy, px2, py2, colour);
-        if (ticks && ex == px2) dev_line(0, px2, py2 - h, px2, py2 + h, colour);
-        return;
-      }
-      dev_line(0, cx, cy, ex, ey, colour);
-      if (ticks) dev_line(0, ex, ey - h, ex, ey + h, colour);
-      if (++i == count) i = 0;
-      cx = forward ? ex + dash[i] : ex - dash[i];
-      cy = along(cx, px1, dy, dx, py1);
-      if (++i == count) i = 0;
+  int ca = a1, cb = b1;
+  for (;;) {
+    if (forward ? ca > a2 : ca < a2) return;
+    const int ea = forward ? ca + dash[i] : ca - dash[i];
+    const int eb = along(ea, a1, db, da, b1);
+    if (forward ? ea >= a2 : ea <= a2) {
+      line(ca, cb, a2, b2);
+      if (ticks && ea == a2) line(a2, b2 - h, a2, b2 + h);
+      return;
     }
-  } else {
-    const bool forward = dy >= 0;
-    for (;;) {
-      if (forward ? cy > py2 : cy < py2) return;
-      const int ey = forward ? cy + dash[i] : cy - dash[i];
-      const int ex = along(ey, py1, dx, dy, px1);
-      if (forward ? ey >= py2 : ey <= py2) {
-        dev_line(0, cx, cy, px2, py2, colour);
-        if (ticks && ey == py2) dev_line(0, px2 - h, py2, px2 + h, py2, colour);
-        return;
-      }
-      dev_line(0, cx, cy, ex, ey, colour);
-      if (ticks) dev_line(0, ex - h, ey, ex + h, ey, colour);
-      if (++i == count) i = 0;
-      cy = forward ? ey + dash[i] : ey - dash[i];
-      cx = along(cy, py1, dx, dy, px1);
-      if (++i == count) i = 0;
-    }
+    line(ca, cb, ea, eb);
+    if (ticks) line(ea, eb - h, ea, eb + h);
+    if (++i == count) i = 0;
+    ca = forward ? ea + dash[i] : ea - dash[i];
+    cb = along(ca, a1, db, da, b1);
+    if (++i == count) i = 0;
   }
 }
 
