@@ -1,6 +1,7 @@
 // Start-up and the read loop: paper, display, pens, plotter, then two characters a pass.
 #include "coord/coord.h"
 #include "interp/interp.h"
+#include "labels/labels.h"
 #include "video/video.h"
 
 namespace penscope {
@@ -61,9 +62,7 @@ void read_loop(Run& run) {
     const int c1 = in.get();
     if (c1 == PlotInput::end_of_input) break;
     const int c2 = in.get();
-    run.invalid_command = 0;
     dispatch(run, c1, c2);
-    if (run.invalid_command) in.unget(c2);  // it may begin the next mnemonic
   }
 }
 
@@ -72,7 +71,8 @@ int run_plot(ViewerOptions& options, RunEnvironment& env) {
     std::fputs("Error opening source file\n", env.console.out);
     return 1;
   }
-  Run run(*options.plotter_input, *env.pc, *env.clock);
+  Kernel kernel(standard_font());
+  Run run(*options.plotter_input, kernel, *env.pc, *env.clock);
   run.pages = env.pages;
   run.console = env.console;
   run.pauses_enabled = env.pauses_enabled;

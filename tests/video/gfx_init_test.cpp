@@ -29,7 +29,7 @@ TEST(VideoModes, ForcedModesNameTheirRows) {
 
 TEST(GfxInit, StartingStateOn640x480) {
   PcPlatform pc;
-  Kernel kernel;
+  Kernel kernel(standard_font());
   kernel.g.colour = 7;  // leftovers a start must overwrite
   kernel.g.kernel_pen_down = 1;
   kernel.g.current_x = 5;
@@ -83,7 +83,7 @@ TEST(GfxInit, StartingStateOn640x480) {
 
 TEST(GfxInit, TwoColourRowClampsEveryPenToColourOne) {
   PcPlatform pc(AdapterKind::cga);
-  Kernel kernel;
+  Kernel kernel(standard_font());
   gfx_init(kernel, pc, video_modes[1]);
   EXPECT_EQ(kernel.g.max_colour, 1);
   EXPECT_EQ(pc.surface().width(), 640);
@@ -96,7 +96,7 @@ TEST(GfxInit, TwoColourRowClampsEveryPenToColourOne) {
 
 TEST(GfxInit, DrawingLandsOnThePlatformScreen) {
   PcPlatform pc;
-  Kernel kernel;
+  Kernel kernel(standard_font());
   gfx_init(kernel, pc, video_modes[9]);
   kernel.gfx_set_color(4);
   kernel.dev_line(0, 0, 0, 9, 0, kernel.g.colour);  // bottom row
@@ -107,7 +107,7 @@ TEST(GfxInit, DrawingLandsOnThePlatformScreen) {
 
 TEST(BiosVideo, SetModeClearsTheScreenAndLeavesTheKernelAlone) {
   PcPlatform pc;
-  Kernel kernel;
+  Kernel kernel(standard_font());
   gfx_init(kernel, pc, video_modes[9]);
   kernel.g.current_x = 12;
   pc.surface().write_pixel(3, 4, 9);

@@ -13,9 +13,8 @@ namespace {
 // A kernel as start-up leaves its text side: degrees, the built-in font in slot 0,
 // sizes in normalised units.
 Kernel text_kernel() {
-  Kernel k;
+  Kernel k(standard_font());
   k.g.angles_in_degrees = 1;
-  k.g.font_table[0] = {1, &standard_font()};
   k.gfx_set_size_mode(1);
   return k;
 }
@@ -161,7 +160,7 @@ TEST(TextState, SpacingOriginTransparentAndSizeMode) {
 
 // gfx_init sizes text before it fills slot 0: the built-in font is there from the start.
 TEST(TextState, BuiltInFontIsInSlotZeroFromTheStart) {
-  Kernel k;
+  Kernel k(standard_font());
   EXPECT_EQ(k.g.font_table[0].in_use, 1);
   EXPECT_EQ(k.g.font_table[0].font, &standard_font());
   k.gfx_set_size_mode(1);
