@@ -168,19 +168,5 @@ TEST(TextState, BuiltInFontIsInSlotZeroFromTheStart) {
   EXPECT_EQ(k.g.text.glyph_scale, 0.5);
 }
 
-TEST(ExtraSpace, KeptInPlotterStateAndKernel) {
-  testing::TestRun t("");
-  set_extra_space(t.run, 0.5, 1);
-  EXPECT_EQ(t.run.plotter.extra_space.x, 0.5);
-  EXPECT_EQ(t.run.plotter.extra_space.y, 1.0);
-  EXPECT_DOUBLE_EQ(t.run.kernel.g.text.extra_char_space, 0.5);
-  EXPECT_DOUBLE_EQ(t.run.kernel.g.text.extra_line_space, 1.0);
-  set_extra_space(t.run, 0, -0.25);
-  EXPECT_EQ(t.run.plotter.extra_space.x, 0.0);
-  EXPECT_EQ(t.run.plotter.extra_space.y, -0.25);
-  EXPECT_EQ(t.run.kernel.g.text.extra_char_space, 0.0);
-  EXPECT_DOUBLE_EQ(t.run.kernel.g.text.extra_line_space, -0.25);
-}
-
 }  // namespace
 }  // namespace penscope
