@@ -43,6 +43,7 @@ bool start_up(Run& run, const ViewerOptions& options) {
   } else {
     max_colour = display_select(run.kernel, run.pc);
     if (max_colour < 1) {
+      // "graphix": the program's own spelling, kept on purpose
       std::fputs("Unable to detect supported graphix adapter\n", run.console.out);
       return false;
     }
