@@ -67,26 +67,4 @@ void read_loop(Run& run) {
   }
 }
 
-int run_plot(ViewerOptions& options, RunEnvironment& env) {
-  if (!options.plotter_input) {
-    std::fputs("Error opening source file\n", env.console.out);
-    return 1;
-  }
-  Run run(*options.plotter_input, *env.pc, *env.clock);
-  run.pages = env.pages;
-  run.console = env.console;
-  run.pauses_enabled = env.pauses_enabled;
-
-  if (!start_up(run, options)) return 1;
-  read_loop(run);
-  int status = run.input.close();
-
-  if (run.pages && !run.pages->write_final(run.pc.surface(), run.kernel.g.bios_mode)) {
-    std::fprintf(run.console.err, "penscope: cannot write %s\n", run.pages->error().c_str());
-    status = 1;
-  }
-  if (run.page_write_failed) status = 1;
-  return status;
-}
-
 }  // namespace penscope

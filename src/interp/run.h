@@ -25,7 +25,7 @@ struct Run {
   PlotInput& input;
   PcPlatform& pc;
   Clock& clock;
-  PageWriter* pages = nullptr;  // null: pages are not written (tests)
+  PageSink* pages = nullptr;  // null: pages are not shown (tests)
   Console console;
 
   PlotterState plotter;
@@ -35,8 +35,7 @@ struct Run {
   int16_t plotter_type = 0;
   int16_t invalid_command = 0;
   int16_t page_mark = 0;
-  bool pauses_enabled = true;   // --no-pause turns BP, PG and NR waits off
-  bool page_write_failed = false;
+  bool pauses_enabled = true;  // off where nobody watches the screen, and with --no-pause
 
   char number_buffer[256] = {};
 };
