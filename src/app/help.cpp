@@ -1,6 +1,7 @@
 // The --help text. Paper sizes, forced modes and what each adapter can show are read from
 // the tables the program runs on, so the text cannot drift from them.
 #include "app/app.h"
+#include "labels/labels.h"
 #include "video/video.h"
 
 namespace penscope {
@@ -36,7 +37,7 @@ void print_forced_mode(std::FILE* out, const char* name, int number) {
 // What detection finds on the emulated machine: false when it opens no mode.
 bool has_supported_mode(AdapterKind kind) {
   PcPlatform pc(kind);
-  Kernel kernel;
+  Kernel kernel(standard_font());
   return display_select(kernel, pc) >= 1;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "labels/labels.h"
 
 namespace penscope {
 namespace {
@@ -46,7 +47,8 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   for (const FileIdentity& plot_file : settings.plot_files) pages.guard(plot_file);
 
   PcPlatform pc(settings.adapter);
-  Run run(*options.plotter_input, pc, clock);
+  Kernel kernel(standard_font());
+  Run run(*options.plotter_input, kernel, pc, clock);
   run.pages = &pages;
   run.console = console;
   run.pauses_enabled = settings.pauses_enabled;

@@ -42,6 +42,7 @@ bool start_up(Run& run, const ViewerOptions& options) {
   } else {
     max_colour = display_select(run.kernel, run.pc);
     if (max_colour < 1) {
+      // "graphix": the program's own spelling, kept on purpose
       std::fputs("Unable to detect supported graphix adapter\n", run.console.out);
       return false;
     }
@@ -61,9 +62,7 @@ void read_loop(Run& run) {
     const int c1 = in.get();
     if (c1 == PlotInput::end_of_input) break;
     const int c2 = in.get();
-    run.invalid_command = 0;
     dispatch(run, c1, c2);
-    if (run.invalid_command) in.unget(c2);  // it may begin the next mnemonic
   }
 }
 

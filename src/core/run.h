@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "coord/plotter_state.h"
-#include "gfx/gfx.h"
-#include "interp/plot_input.h"
-#include "platform/platform.h"
+#include "core/plot_input.h"
+#include "core/plotter_state.h"
 
 namespace penscope {
+
+// The machine a run draws on, defined in the floors above; a run only refers to them.
+class Kernel;
+class PcPlatform;
+class Clock;
+class PageSink;
 
 // Where diagnostics and messages go; standard output and error in the program, anything
 // (a memory stream) in tests.
@@ -20,24 +24,22 @@ struct Console {
 };
 
 struct Run {
-  Run(PlotInput& input, PcPlatform& pc, Clock& clock) : input(input), pc(pc), clock(clock) {}
+  Run(PlotInput& input, Kernel& kernel, PcPlatform& pc, Clock& clock)
+      : input(input), kernel(kernel), pc(pc), clock(clock) {}
 
   PlotInput& input;
+  Kernel& kernel;
   PcPlatform& pc;
   Clock& clock;
   PageSink* pages = nullptr;  // null: pages are not shown (tests)
   Console console;
 
   PlotterState plotter;
-  Kernel kernel;
 
   int16_t debug_output = 0;
   int16_t plotter_type = 0;
-  int16_t invalid_command = 0;
   int16_t page_mark = 0;
   bool pauses_enabled = true;  // off where nobody watches the screen, and with --no-pause
-
-  char number_buffer[256] = {};
 };
 
 }  // namespace penscope
