@@ -202,14 +202,19 @@ TEST(ClearScreen, ShowsEachPageToTheSinkBeforeClearing) {
 }
 
 TEST(ClearScreen, ASinkThatRefusesAPageEndsTheRun) {
-  RecordingSink first_only(1);
-  TestRun t("SP1;PD;PA1000,1000;PG;PD;PA2000,500;PG;PA3000,3000;");
-  t.run.pages = &first_only;
-  t.go();
-  EXPECT_EQ(first_only.pages.size(), 1u);
-  EXPECT_EQ(t.lit_pixels(), 0);  // cleared, and nothing drawn after
-  EXPECT_EQ(rest_of(t.run.input), "");
-  EXPECT_EQ(t.run.input.close(), 0);
+  // At PG, and at BP, whose kind/value pairs are then never read.
+  for (const char* plot : {"SP1;PD;PA1000,1000;PG;PD;PA2000,500;PG;PA3000,3000;",
+                           "SP1;PD;PA1000,1000;BP1,\"PA2000,500\";SP1;PD;PA3000,3000;"}) {
+    RecordingSink first_only(1);
+    TestRun t(plot);
+    t.run.pages = &first_only;
+    t.go();
+    EXPECT_EQ(first_only.pages.size(), 1u) << plot;
+    EXPECT_EQ(t.lit_pixels(), 0) << plot;  // cleared, and nothing drawn after
+    EXPECT_EQ(t.out_text() + t.err_text(), "") << plot;
+    EXPECT_EQ(rest_of(t.run.input), "") << plot;
+    EXPECT_EQ(t.run.input.close(), 0) << plot;
+  }
 }
 
 }  // namespace
