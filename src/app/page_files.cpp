@@ -1,6 +1,7 @@
 // Page files: their names, where each page goes, and the faults met on the way.
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -132,17 +133,15 @@ std::string PngPages::numbered_path(int number) const {
 }
 
 bool PngPages::write(const std::string& path, const Surface& surface, uint8_t bios_mode) {
-  std::string reason;
-  if (target_ == Target::standard_output) {
-    reason = write_png(stdout, surface, bios_mode_info(bios_mode));
-    if (!reason.empty()) return stop("cannot write standard output: " + reason);
-  } else {
-    const std::optional<FileIdentity> target = regular_file_identity(path);
-    if (target && std::find(guarded_.begin(), guarded_.end(), *target) != guarded_.end())
-      return stop("cannot write " + path + ": is a plot file being read; not overwriting it");
-    reason = write_png(path, surface, bios_mode_info(bios_mode));
-    if (!reason.empty()) return stop("cannot write " + path + ": " + reason);
-  }
+  const bool to_stdout = target_ == Target::standard_output;
+  const std::string shown = to_stdout ? "standard output" : path;
+  const std::optional<FileIdentity> target =
+      to_stdout ? regular_file_identity(STDOUT_FILENO) : regular_file_identity(path);
+  if (target && std::find(guarded_.begin(), guarded_.end(), *target) != guarded_.end())
+    return stop("cannot write " + shown + ": is a plot file being read; not overwriting it");
+  const std::string reason = to_stdout ? write_png(stdout, surface, bios_mode_info(bios_mode))
+                                       : write_png(path, surface, bios_mode_info(bios_mode));
+  if (!reason.empty()) return stop("cannot write " + shown + ": " + reason);
   ++written_;
   if (!is_blank(surface)) drawn_page_written_ = true;
   return true;

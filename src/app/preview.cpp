@@ -91,10 +91,10 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
 
   PreviewSettings settings;
   settings.adapter = line.adapter;
-  // Pauses give a viewer time to look at the screen; PNG files need none. They stay
-  // for a sink that someone watches, where --no-pause turns them off.
-  constexpr bool kSinkIsWatched = false;
-  settings.pauses_enabled = kSinkIsWatched && !line.no_pause;
+  // A pause gives a viewer time to look at the screen before it is cleared; PNG files
+  // need none. The pauses stay for a window, where --no-pause turns them off.
+  constexpr bool kWindowShown = false;
+  settings.pauses_enabled = kWindowShown && !line.no_pause;
   settings.output = line.output;
   settings.max_pages = line.max_pages;
   // When the picture goes to standard output, every message goes to standard error.

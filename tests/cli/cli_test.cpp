@@ -42,6 +42,7 @@ struct Call {
   std::string input_path{};
   bool input_closed = false;
   bool output_to_pipe = false;
+  std::string output_path{};  // else: standard output appended to this file, if named
 };
 
 constexpr int kHung = -2;  // status of a call that had to be killed
@@ -75,6 +76,8 @@ class Cli : public ::testing::Test {
       posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
       posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
       posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+    } else if (!call.output_path.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 1, path(call.output_path).c_str(), O_WRONLY | O_APPEND, 0);
     } else {
       posix_spawn_file_actions_addopen(&actions, 1, path(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
@@ -102,12 +105,13 @@ class Cli : public ::testing::Test {
     if (call.output_to_pipe) {
       close(pipe_ends[1]);
       char buffer[4096];
-      for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, static_cast<size_t>(n));
+      for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        result.out.append(buffer, static_cast<size_t>(n));
       close(pipe_ends[0]);
     }
     if (spawned != 0) return result;
     result.status = wait_for(pid);
-    if (!call.output_to_pipe) result.out = read_file(path(".stdout"));
+    if (!call.output_to_pipe && call.output_path.empty()) result.out = read_file(path(".stdout"));
     result.err = read_file(path(".stderr"));
     return result;
   }
@@ -281,7 +285,8 @@ TEST_F(Cli, ThePlotFileIsNeverOverwritten) {
 }
 
 TEST_F(Cli, BadLongOptionValues) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--output=", "x.hpgl"}, {"x.hpgl", "--output"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--output=", "x.hpgl"}, {"x.hpgl", "--output"}}) {
     Result r = run(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "penscope: --output needs a file name (or - for standard output)\n");
@@ -342,7 +347,8 @@ struct CliCase {
 };
 
 TEST_F(Cli, PenscopesOwnLayerCallByCall) {
-  const std::string limit = "penscope: five.hpgl: more pages than the limit of 3; stopped (--max-pages=N changes the limit)\n";
+  const std::string limit =
+      "penscope: five.hpgl: more pages than the limit of 3; stopped (--max-pages=N changes the limit)\n";
   const CliCase cases[] = {
       {"one file, drawn inside the paper: silence", {{"square.hpgl"}}, 0, "", "", {"square.png"}, {}},
       {"several files, each to its own name", {{"square.hpgl", "foal.hpgl", "two.hpgl"}}, 0, "", "",
@@ -378,8 +384,8 @@ TEST_F(Cli, PenscopesOwnLayerCallByCall) {
        {{"-db", "--output=-", "diag.hpgl"}, nullptr, "", "", false, true}, 0, "", "PD: missing y-value\n", {}, {}, 1},
       {"standard input closed", {{}, nullptr, "", "", true}, 1, "",
        "penscope: cannot read standard input: Bad file descriptor\n", {}, {"plot.png"}},
-      {"standard input a folder", {{}, nullptr, "", "."}, 1, "", "penscope: cannot read standard input: Is a directory\n",
-       {}, {"plot.png"}},
+      {"standard input a folder", {{}, nullptr, "", "."}, 1, "",
+       "penscope: cannot read standard input: Is a directory\n", {}, {"plot.png"}},
       {"a file that cannot be read", {{"/proc/self/mem"}}, 1, "",
        "penscope: cannot read /proc/self/mem: Input/output error\n", {}, {"mem.png"}},
       {"standard input is never overwritten", {{}, nullptr, "", "plot-1.png"}, 1, "",
@@ -387,6 +393,9 @@ TEST_F(Cli, PenscopesOwnLayerCallByCall) {
       {"nor is another plot of the call", {{"again.hpgl", "again.png"}}, 1, "",
        "penscope: cannot write again.png: is a plot file being read; not overwriting it\n"
        "penscope: cannot write again.png: is a plot file being read; not overwriting it\n",
+       {}, {}},
+      {"nor is standard output appended to the plot", {{"--output=-", "square.hpgl"}, nullptr, "", "", false, false,
+       "square.hpgl"}, 1, "", "penscope: cannot write standard output: is a plot file being read; not overwriting it\n",
        {}, {}},
       {"/dev/null takes every page", {{"two.hpgl", "--output=/dev/null"}}, 0, "", "", {}, {"two-1.png"}},
       {"a full disk is said once", {{"five.hpgl", "--output=/dev/full"}}, 1, "",
