@@ -24,11 +24,30 @@ struct ScreenWindow::Sdl {
 };
 
 std::unique_ptr<ScreenWindow> ScreenWindow::open(std::string& error) {
+  // No desktop named: SDL would probe for one noisily and fall back to drawing nowhere.
+  const auto named = [](const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value;
+  };
+  if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) {
+    error = "DISPLAY and WAYLAND_DISPLAY name none";
+    return nullptr;
+  }
+  // Only X named: no probing for Wayland, which would only complain.
+  if (!named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
   }
   auto sdl = std::make_unique<Sdl>();
+  // A desktop that cannot be reached also ends in drawing nowhere, unless someone asked
+  // for that driver by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!named("SDL_VIDEODRIVER") && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    error = "no desktop answers";
+    return nullptr;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Created hidden; the first show() gives it its size and shows it.
   sdl->window = SDL_CreateWindow("penscope", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
