@@ -14,10 +14,6 @@ void pen_up_handler(Run& run);              // PU
 void select_pen_handler(Run& run, int16_t max_colour);  // SP
 void line_type_handler(Run& run);           // LT
 
-// Draws the symbol-mode character at the kernel's current point. Callers move back to
-// their point afterwards.
-void symbol_marker(Run& run);
-
 // Tick lengths: percentages of the P1-P2 extents, kept in plotter units.
 void set_tick_lengths(Run& run, double positive, double negative);
 void reapply_tick_lengths(Run& run);  // after P1 or P2 moved

@@ -4,6 +4,7 @@
 #include "commands/commands.h"
 #include "gfx/convert.h"
 #include "interp/interp.h"
+#include "labels/labels.h"
 
 namespace penscope {
 

@@ -63,6 +63,7 @@ void read_loop(Run& run) {
     const int c2 = in.get();
     run.invalid_command = 0;
     dispatch(run, c1, c2);
+    if (run.fatal_error) break;
     if (run.invalid_command) in.unget(c2);  // it may begin the next mnemonic
   }
 }
@@ -85,7 +86,7 @@ int run_plot(ViewerOptions& options, RunEnvironment& env) {
     std::fprintf(run.console.err, "penscope: cannot write %s\n", run.pages->error().c_str());
     status = 1;
   }
-  if (run.page_write_failed) status = 1;
+  if (run.page_write_failed || run.fatal_error) status = 1;
   return status;
 }
 

@@ -37,6 +37,9 @@ struct Run {
   int16_t page_mark = 0;
   bool pauses_enabled = true;   // --no-pause turns BP, PG and NR waits off
   bool page_write_failed = false;
+  // A fatal error (an over-long label) ends the run: the read loop stops, the screen drawn
+  // so far is still written, and the run exits with status 1.
+  bool fatal_error = false;
 
   char number_buffer[256] = {};
 };

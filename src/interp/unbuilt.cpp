@@ -11,16 +11,6 @@ void skip_unbuilt_instruction(Run& run) {
   }
 }
 
-void skip_label_text(Run& run) {
-  for (;;) {
-    const int c = run.input.get();
-    if (c == PlotInput::end_of_input) return;
-    // A line feed only breaks the label's line, even when it is the terminator.
-    if (c == '\n') continue;
-    if (c == run.plotter.label_terminator) return;
-  }
-}
-
 void skip_encoded_polyline(Run& run) {
   // Encoded numbers are bytes 63..126 and 191..254 between the flag characters; any other
   // byte ends the data and is consumed with it (';' among them).
@@ -30,12 +20,6 @@ void skip_encoded_polyline(Run& run) {
                       c == '<' || c == '>' || c == '=' || c == '7';
     if (!data) return;
   }
-}
-
-void define_terminator_handler(Run& run) {
-  // The byte is consumed in every case; NUL, ENQ, ESC and bytes above 127 cannot end a label.
-  const int c = run.input.get();
-  if (c >= 1 && c <= 127 && c != 5 && c != 27) run.plotter.label_terminator = static_cast<int16_t>(c);
 }
 
 }  // namespace penscope
