@@ -6,6 +6,7 @@
 
 #include "interp/interp.h"
 #include "platform/platform.h"
+#include "labels/labels.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ void BM_WholeRun(benchmark::State& state) {
     std::unique_ptr<PlotInput> input = PlotInput::from_string(plot.data(), plot.size());
     PcPlatform pc;
     NullClock clock;
-    Run run(*input, pc, clock);
+    Kernel kernel(standard_font());
+    Run run(*input, kernel, pc, clock);
     run.console.out = sink;
     run.console.err = sink;
     run.pauses_enabled = false;

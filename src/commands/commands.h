@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "interp/run.h"
+#include "core/core.h"
 
 namespace penscope {
 
@@ -13,16 +13,5 @@ void pen_down_handler(Run& run);            // PD
 void pen_up_handler(Run& run);              // PU
 void select_pen_handler(Run& run, int16_t max_colour);  // SP
 void line_type_handler(Run& run);           // LT
-
-// Tick lengths: percentages of the P1-P2 extents, kept in plotter units.
-void set_tick_lengths(Run& run, double positive, double negative);
-void reapply_tick_lengths(Run& run);  // after P1 or P2 moved
-
-// The fill anchor, kept in its own units and in plotter units.
-void set_fill_anchor(Run& run, double x, double y);
-void update_fill_anchor(Run& run);  // after the scaling changed
-// One point, in place, between user units and plotter units while scaling is on.
-void user_to_plu(const Run& run, double& x, double& y);
-void plu_to_user(const Run& run, double& x, double& y);
 
 }  // namespace penscope

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/convert.h"
-#include "interp/interp.h"
+#include "core/core.h"
 #include "labels/labels.h"
 
 namespace penscope {

@@ -1,8 +1,7 @@
 // LB, CP, DT, LO, TD, ES and the symbol-mode marker: writing text and placing it.
 #include <cmath>
 
-#include "gfx/convert.h"
-#include "interp/interp.h"
+#include "core/core.h"
 #include "labels/labels.h"
 
 namespace penscope {

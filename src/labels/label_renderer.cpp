@@ -9,7 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "interp/run.h"
+#include "core/core.h"
 #include "labels/labels.h"
 
 namespace penscope {
