@@ -59,12 +59,12 @@ bool start_up(Run& run, const ViewerOptions& options) {
 
 void read_loop(Run& run) {
   PlotInput& in = run.input;
-  for (;;) {
+  // A fatal error ends the run right after the instruction that met it.
+  while (!run.fatal_error) {
     const int c1 = in.get();
     if (c1 == PlotInput::end_of_input) break;
     const int c2 = in.get();
     dispatch(run, c1, c2);
-    if (run.fatal_error) break;
   }
 }
 
