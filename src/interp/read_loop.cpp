@@ -1,7 +1,6 @@
 // Start-up and the read loop: paper, display, pens, plotter, then two characters a pass.
 #include "coord/coord.h"
 #include "interp/interp.h"
-#include "labels/labels.h"
 #include "video/video.h"
 
 namespace penscope {
@@ -59,36 +58,12 @@ bool start_up(Run& run, const ViewerOptions& options) {
 
 void read_loop(Run& run) {
   PlotInput& in = run.input;
-  // A fatal error ends the run right after the instruction that met it.
-  while (!run.fatal_error) {
+  for (;;) {
     const int c1 = in.get();
     if (c1 == PlotInput::end_of_input) break;
     const int c2 = in.get();
     dispatch(run, c1, c2);
   }
-}
-
-int run_plot(ViewerOptions& options, RunEnvironment& env) {
-  if (!options.plotter_input) {
-    std::fputs("Error opening source file\n", env.console.out);
-    return 1;
-  }
-  Kernel kernel(standard_font());
-  Run run(*options.plotter_input, kernel, *env.pc, *env.clock);
-  run.pages = env.pages;
-  run.console = env.console;
-  run.pauses_enabled = env.pauses_enabled;
-
-  if (!start_up(run, options)) return 1;
-  read_loop(run);
-  int status = run.input.close();
-
-  if (run.pages && !run.pages->write_final(run.pc.surface(), run.kernel.g.bios_mode)) {
-    std::fprintf(run.console.err, "penscope: cannot write %s\n", run.pages->error().c_str());
-    status = 1;
-  }
-  if (run.page_write_failed || run.fatal_error) status = 1;
-  return status;
 }
 
 }  // namespace penscope

@@ -53,7 +53,6 @@ void label_handler(Run& run) {
       piece[n++] = static_cast<char>(c);
       piece[n] = '\0';
       gfx_label(run, "%s", piece);
-      if (run.fatal_error) return;
       n = 0;
       // The new line's start, without the label-origin offset, is the carriage-return
       // point CP counts from.
@@ -72,13 +71,11 @@ void label_handler(Run& run) {
       // A long line goes out in pieces and carries on where the last one ended.
       piece[n] = '\0';
       gfx_label(run, "%s", piece);
-      if (run.fatal_error) return;
       n = 0;
     }
   }
   piece[n] = '\0';
   gfx_label(run, "%s", piece);
-  if (run.fatal_error) return;
   k.gfx_use_default_units();
   k.gfx_move_by(-dx, -dy);
   k.gfx_use_user_units();

@@ -176,7 +176,9 @@ void gfx_label(Run& run, const char* format, ...) {
   if (length < 0 || length > kLabelLimit) {
     // "char's" is the message's own spelling.
     std::fprintf(run.console.err, "?(label) - string length violation: in excess of %d char's\n", kLabelLimit);
+    // The run ends here: the handlers unwind through their own end-of-input paths.
     run.fatal_error = true;
+    run.input.stop();
     return;
   }
   LabelWriter(run.kernel).write(reinterpret_cast<const unsigned char*>(text));

@@ -19,7 +19,7 @@ const StrokeFont& standard_font();
 // one line pitch below the start of the last. The current point ends after the last
 // character, or at the start of the next line when the text ends with a line feed. A text
 // longer than 511 characters prints the length message on the console's error stream and
-// ends the run (run.fatal_error).
+// ends the run: run.fatal_error is set and the input stopped.
 void gfx_label(Run& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // ---- The label instructions (label_instructions.cpp) ----

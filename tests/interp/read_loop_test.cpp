@@ -10,7 +10,6 @@
 namespace penscope {
 namespace {
 
-using testing::rest_of;
 using testing::TestRun;
 
 TEST(StartUp, BuildsThePenColoursFromTheModesColourCount) {
@@ -164,15 +163,6 @@ TEST(ReadLoop, EsPassesBothValuesOn) {
     EXPECT_EQ(t.run.plotter.extra_space.x, c.chars) << c.plot;
     EXPECT_EQ(t.run.plotter.extra_space.y, c.lines) << c.plot;
   }
-}
-
-TEST(ReadLoop, AFatalErrorEndsTheRunWhereItHappened) {
-  TestRun t("SP1;PD;PA1000,1000;");
-  ASSERT_TRUE(t.start());
-  t.run.fatal_error = true;
-  t.interpret();
-  EXPECT_EQ(rest_of(t.run.input), "SP1;PD;PA1000,1000;");
-  EXPECT_EQ(t.lit_pixels(), 0);
 }
 
 TEST(ReadLoop, PuLiftsTheKernelsPen) {

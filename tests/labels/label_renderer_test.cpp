@@ -14,7 +14,7 @@ namespace penscope::testing {
 namespace {
 
 struct LabelScreen {
-  LabelScreen() {
+  explicit LabelScreen(const std::string& plot = "") : t(plot) {
     Kernel& k = t.run.kernel;
     k.g = screen.kernel.g;
     k.surface = &screen.surface;
@@ -33,7 +33,7 @@ struct LabelScreen {
   void label(const std::string& s) { gfx_label(t.run, "%s", s.c_str()); }
   Pixels lit() const { return screen.lit(); }
 
-  TestRun t{""};
+  TestRun t;
   TestScreen screen{220, 160};
 };
 
@@ -339,14 +339,15 @@ TEST(LabelRenderer, LengthLimit) {
   EXPECT_FALSE(s.t.run.fatal_error);
   EXPECT_EQ(s.t.err_text(), "");
 
-  // One more ends the run before anything is drawn.
-  LabelScreen over;
+  // One more ends the run before anything is drawn: nothing more of the plot is read.
+  LabelScreen over("PD;PA100,100;");
   over.at(100, 50);
   over.label(std::string(511, 'A') + "A");
   EXPECT_TRUE(over.t.run.fatal_error);
   EXPECT_EQ(over.t.err_text(), "?(label) - string length violation: in excess of 511 char's\n");
   EXPECT_TRUE(over.lit().empty());
   EXPECT_EQ(over.g().current_x, 100);
+  EXPECT_EQ(rest_of(over.t.run.input), "");
 }
 
 TEST(LabelRenderer, FormatsLikePrintf) {
