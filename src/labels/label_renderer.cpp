@@ -129,39 +129,24 @@ void LabelWriter::line(const unsigned char* first, int n, int k) {
 }
 
 // One glyph with its origin on the current point, which it leaves where it was. The slant
-// shears the glyph before it is turned to the glyph angle. The points are worked out a
-// chunk at a time before any stroke is drawn, so no double has to survive a call.
+// shears the glyph before it is turned to the glyph angle.
 void LabelWriter::glyph(unsigned c, double y_origin) {
-  constexpr int kChunk = 32;
-  double x[kChunk + 1], y[kChunk + 1];  // [0] is where the first stroke of the chunk starts
-  uint8_t stroke[kChunk + 1];
   const double sx = std::fabs(t_.glyph_scale) * t_.width_factor, sy = t_.glyph_scale;
   const double slant = t_.slant_tan, gc = t_.glyph_cos, gs = t_.glyph_sin;
   const double cx = g_.current_x, cy = g_.current_y;
   const GlyphVertex* vertex = f_.vertex_table[c];
   const uint8_t* flag = f_.flag_table[c];
-  x[0] = cx;
-  y[0] = cy;
-  for (;;) {
-    int n = 0;
-    bool last;
-    do {
-      double u = vertex->x * sx;
-      const double v = (vertex->y - y_origin) * sy;
-      u = u + v * slant;
-      ++n;
-      x[n] = cx + u * gc - v * gs;
-      y[n] = cy + u * gs + v * gc;
-      stroke[n] = *flag & kGlyphStroke;
-      last = (*flag & kGlyphLast) != 0;
-      ++vertex;
-      ++flag;
-    } while (!last && n < kChunk);
-    for (int i = 1; i <= n; ++i)
-      if (stroke[i]) k_.gfx_line_ndc(x[i - 1], y[i - 1], x[i], y[i]);
-    if (last) return;
-    x[0] = x[n];
-    y[0] = y[n];
+  double prev_x = cx, prev_y = cy;
+  for (;; ++vertex, ++flag) {
+    double u = vertex->x * sx;
+    const double v = (vertex->y - y_origin) * sy;
+    u = u + v * slant;
+    const double px = cx + u * gc - v * gs;
+    const double py = cy + u * gs + v * gc;
+    if (*flag & kGlyphStroke) k_.gfx_line_ndc(prev_x, prev_y, px, py);
+    if (*flag & kGlyphLast) return;
+    prev_x = px;
+    prev_y = py;
   }
 }
 
