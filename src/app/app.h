@@ -14,6 +14,7 @@
 
 #include "interp/interp.h"
 #include "platform/platform.h"
+#include "platform/terminal.h"
 #include "platform/window.h"
 
 namespace penscope {
@@ -35,6 +36,7 @@ struct CommandLine {
   AdapterKind adapter = AdapterKind::vga;
   bool no_pause = false;
   bool window = false;
+  std::optional<TerminalMode> term;  // --term, --term=MODE
   int max_pages = kDefaultMaxPages;
 };
 
@@ -176,6 +178,55 @@ class WindowPreview final : public Clock {
   std::time_t skipped_ = 0;  // seconds the clock has run ahead of the time of day
 };
 
+// ---- The terminal ----
+
+// The screen of every plot of one call drawn in the terminal on standard output: each page
+// once it is complete, below the one before, with a caption; paused on as a viewer would be.
+class TerminalPreview final : public Clock {
+ public:
+  // Starts drawing in `mode` (detect: the best the terminal speaks). With `read_keys` a key
+  // pressed in the terminal ends a pause early.
+  void open(TerminalMode mode, bool read_keys, std::FILE* err);
+
+  // The sink for one plot's pages, drawn on `pc`'s screen; `png` (may be null) also
+  // receives every page.
+  PageSink& pages_for(const std::string& plot_name, const PcPlatform& pc, PageSink* png);
+
+  // Pauses last as long as on a plotter's screen, showing the page; a key ends one early:
+  // the clock then runs ahead by the time that is left.
+  std::time_t now() override;
+  void yield() override;
+
+ private:
+  class Pages final : public PageSink {
+   public:
+    explicit Pages(TerminalPreview& owner) : owner_(owner) {}
+    bool page_finished(const Surface& surface, uint8_t bios_mode) override;
+    bool plot_finished(const Surface& surface, uint8_t bios_mode) override;
+    std::string plot_name;
+    PageSink* png = nullptr;
+    int page = 1;
+
+   private:
+    TerminalPreview& owner_;
+  };
+
+  // Draws the page unless it is the very picture shown last; false when the terminal
+  // cannot be written to (said once).
+  bool show(const Surface& surface, uint8_t bios_mode);
+
+  std::unique_ptr<TerminalScreen> screen_;
+  std::unique_ptr<TerminalKeys> keys_;
+  std::FILE* err_ = stderr;
+  Pages pages_{*this};
+  const PcPlatform* live_ = nullptr;  // the machine drawing, for the page a pause shows
+  long page_serial_ = 0;              // counts the pages of the whole call
+  long shown_serial_ = -1;            // the page shown last, and its pixels
+  std::vector<uint8_t> shown_pixels_;
+  bool broken_ = false;
+  std::time_t skipped_ = 0;  // seconds the clock has run ahead of the time of day
+};
+
 // ---- Previewing ----
 
 // What every plot of one call shares.
@@ -185,6 +236,7 @@ struct PreviewSettings {
   std::optional<std::string> output;
   int max_pages = kDefaultMaxPages;
   WindowPreview* window = nullptr;  // --window: the screen is shown there
+  TerminalPreview* terminal = nullptr;  // --term: ... or there
   Console console;
   std::vector<FileIdentity> plot_files;  // guarded against every page
 };

@@ -68,6 +68,11 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       line.no_pause = true;
     } else if (arg == "--window") {
       line.window = true;
+    } else if (arg == "--term" || arg.starts_with("--term=")) {
+      // Only --term=MODE: what follows a bare --term is a plot file.
+      line.term = TerminalMode::detect;
+      if (arg != "--term" && !(line.term = terminal_mode_from_name(arg.substr(7))))
+        return fail("unknown terminal mode '" + arg.substr(7) + "'; --term=MODE takes " + terminal_mode_names());
     } else if (long_option_value(args, at, "--output", value, missing)) {
       if (missing || value.empty()) return fail("--output needs a file name (or - for standard output)");
       line.output = value;
@@ -89,6 +94,9 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     }
   }
 
+  if (line.term && line.window) return fail("--term and --window show the screen in two places; choose one");
+  if (line.term && line.output == "-")
+    return fail("--term draws on standard output; --output=- cannot write PNG files there too");
   if (!late_options.empty())
     return fail("options after a file name: " + joined(late_options) +
                 "; options come before the files (-- ends the options)");

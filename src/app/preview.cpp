@@ -55,10 +55,13 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
                                : default_png_path(options.file_name),
                plot_name, settings.max_pages, console.err);
   for (const FileIdentity& plot_file : settings.plot_files) png.guard(plot_file);
-  // With a window, PNG files are written only when asked for.
-  const bool png_wanted = !settings.window || settings.output;
+  // With a window or a terminal, PNG files are written only when asked for.
+  const bool png_wanted = (!settings.window && !settings.terminal) || settings.output;
   PcPlatform pc(settings.adapter);
-  PageSink& pages = settings.window ? settings.window->pages_for(plot_name, pc, png_wanted ? &png : nullptr) : png;
+  PageSink* png_sink = png_wanted ? &png : nullptr;
+  PageSink& pages = settings.window     ? settings.window->pages_for(plot_name, pc, png_sink)
+                    : settings.terminal ? settings.terminal->pages_for(plot_name, pc, png_sink)
+                                        : png;
 
   Kernel kernel(standard_font());
   Run run(*options.plotter_input, kernel, pc, clock);
@@ -107,11 +110,22 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
     return 0;
   }
 
+  // Pictures on something that is not a terminal are unlikely to be wanted, unless the
+  // mode is named.
+  const bool on_terminal = isatty(STDOUT_FILENO);
+  if (line.term == TerminalMode::detect && !on_terminal) {
+    std::fprintf(stderr,
+                 "penscope: --term: standard output is not a terminal; --term=MODE (%s) writes a "
+                 "picture's sequences anyway\n",
+                 terminal_mode_names());
+    return kUsageErrorStatus;
+  }
+
   PreviewSettings settings;
   settings.adapter = line.adapter;
   // A pause gives a viewer time to look at the screen before it is cleared; PNG files
-  // need none. In a window --no-pause turns them off.
-  settings.pauses_enabled = line.window && !line.no_pause;
+  // need none, nor pictures kept for later. --no-pause turns them off.
+  settings.pauses_enabled = (line.window || (line.term && on_terminal)) && !line.no_pause;
   settings.output = line.output;
   settings.max_pages = line.max_pages;
   // When the picture goes to standard output, every message goes to standard error.
@@ -132,7 +146,12 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   SystemClock system_clock;
   WindowPreview window;
   if (line.window) settings.window = &window;
-  Clock& clock = line.window ? static_cast<Clock&>(window) : system_clock;
+  TerminalPreview terminal;
+  if (line.term) {
+    terminal.open(*line.term, settings.pauses_enabled, stderr);
+    settings.terminal = &terminal;
+  }
+  Clock& clock = line.window ? static_cast<Clock&>(window) : line.term ? static_cast<Clock&>(terminal) : system_clock;
 
   int status = 0;
   if (line.files.empty()) {
