@@ -1,6 +1,7 @@
 // The command line split into penscope's own options, the plotter's options and file names.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,28 @@ TEST(CommandLine, AdapterPagesAndPause) {
   EXPECT_FALSE(r.line.no_pause);
 }
 
+TEST(CommandLine, TermTakesAModeOnlyAfterAnEqualsSign) {
+  const struct Case {
+    Args args;
+    std::optional<TerminalMode> term;
+    Args files;
+  } cases[] = {
+      {{"f"}, std::nullopt, {"f"}},
+      {{"--term", "f"}, TerminalMode::detect, {"f"}},
+      {{"--term", "sixel"}, TerminalMode::detect, {"sixel"}},  // a plot named sixel
+      {{"--term=symbols", "f"}, TerminalMode::symbols, {"f"}},
+      {{"f", "--term=sixel"}, TerminalMode::sixel, {"f"}},
+      {{"--term=kitty", "--output=%s.png", "a", "b"}, TerminalMode::kitty, {"a", "b"}},
+      {{"--terminal"}, std::nullopt, {}},  // the plotter's to refuse
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine r = parse(c.args);
+    ASSERT_EQ(r.error, "") << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.line.term, c.term) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.line.files, c.files) << ::testing::PrintToString(c.args);
+  }
+}
+
 TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
   EXPECT_EQ(parse({"-v", "f", "--help"}).line.action, CommandLine::Action::help);
   EXPECT_EQ(parse({"--version", "-x"}).line.action, CommandLine::Action::version);
@@ -95,6 +118,10 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"a", "b", "--output=x.png"}, "with several plot files, --output needs %s"},
       {{"a", "b", "--output=-"}, "with several plot files, --output needs %s"},
       {{"a", "b", "--output=%d.png"}, "with several plot files, --output needs %s"},
+      {{"--term=iterm2", "f"}, "unknown terminal mode 'iterm2'; --term=MODE takes symbols, sixel, kitty"},
+      {{"--term=", "f"}, "unknown terminal mode ''"},
+      {{"--term", "--window", "f"}, "--term and --window show the screen in two places"},
+      {{"--term=sixel", "--output=-", "f"}, "--term draws on standard output; --output=- cannot"},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine r = parse(c.args);
