@@ -104,6 +104,13 @@ class Kernel {
   GraphicsState g;
   Surface* surface = nullptr;  // the screen dev_line writes to; set by gfx_init
 
+  // Sees every line a draw operation asks for, in normalised units before rotation and
+  // clipping, whether or not it reaches the screen. Tests record with it; the program leaves
+  // it unset, and it is looked at once per line, never per pixel.
+  using LineHook = void (*)(void* context, double x1, double y1, double x2, double y2);
+  LineHook line_hook = nullptr;
+  void* line_hook_context = nullptr;
+
   // Window, viewport and device transform.
   void gfx_set_plot_area(double x_min, double x_max, double y_min, double y_max);
   void gfx_set_window(double x_min, double x_max, double y_min, double y_max);

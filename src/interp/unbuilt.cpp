@@ -21,17 +21,6 @@ void skip_label_text(Run& run) {
   }
 }
 
-void skip_encoded_polyline(Run& run) {
-  // Encoded numbers are bytes 63..126 and 191..254 between the flag characters; any other
-  // byte ends the data and is consumed with it (';' among them).
-  for (;;) {
-    const int c = run.input.get();
-    const bool data = (c >= 63 && c <= 126) || (c >= 191 && c <= 254) || c == ':' ||
-                      c == '<' || c == '>' || c == '=' || c == '7';
-    if (!data) return;
-  }
-}
-
 void define_terminator_handler(Run& run) {
   // The byte is consumed in every case; NUL, ENQ, ESC and bytes above 127 cannot end a label.
   const int c = run.input.get();

@@ -93,18 +93,10 @@ TEST(Dispatch, SilentInstructionsConsumeTheirParameters) {
 
 TEST(Dispatch, UnbuiltInstructionsSkipTheirParametersAndText) {
   const PairCase cases[] = {
-      {"CI", "10,5;PA", "PA", ""},
-      {"AA", "100,100,90;PA", "PA", ""},
-      {"EW", "10,0,90 PA", "PA", ""},
       {"SI", "0.2,0.3;", "", ""},
-      {"XT", ";PA", ";PA", ""},  // ticks read no parameters
-      {"YT", "PA", "PA", ""},
       // A label's text is never read as instructions; a line feed does not end it.
       {"LB", "PA10,10;\nPD\x03" "PA", "PA", ""},
       {"LB", "unended", "", ""},
-      // Encoded polyline data runs to the byte that cannot belong to it.
-      {"PE", "?A\xd3\xc2" "7sb=<>:;PA", "PA", ""},
-      {"PE", "\xd3\xc2\nPA", "PA", ""},
   };
   for (const PairCase& c : cases) check_pair(c);
 }
