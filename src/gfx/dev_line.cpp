@@ -1,5 +1,7 @@
-// The device line: Bresenham on whole pixels, one loop per major axis, every pixel one
-// write to the surface.
+// The device line: Bresenham on whole pixels, every pixel one write to the surface. A line on
+// the surface walks memory in one loop for either major axis; one that reaches beyond it is
+// walked in coordinates, one loop per major axis, and loses the pixels off the surface.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -12,6 +14,27 @@ namespace {
 // Pixel coordinates are 16-bit; clamping wider ones keeps every sum below within int.
 int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v; }
 
+bool on_surface(const PixelView& screen, int column, int row) {
+  return static_cast<unsigned>(column) < screen.width && static_cast<unsigned>(row) < screen.height;
+}
+
+// The Bresenham walk through memory: `length` + 1 pixels from p, each step one `major`
+// further and one `minor` further whenever the error reaches `length`. The step on the minor
+// axis is chosen without a branch: its pattern along a line is as good as random.
+void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdiff_t minor, uint8_t value) {
+  const int twice_major = 2 * length;
+  int error = 0;
+  for (int n = length;; --n) {
+    *p = value;
+    if (n == 0) return;
+    p += major;
+    error += twice_minor;
+    const int step = -static_cast<int>(error >= length);  // all ones, or 0
+    error -= twice_major & step;
+    p += minor & step;
+  }
+}
+
 }  // namespace
 
 void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t colour) {
@@ -23,6 +46,21 @@ void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t 
   const uint8_t value = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
   const int bottom = g.device_y_max;  // y counts up from here; screen rows count down
   const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
+
+  // Both ends on the surface: so is every pixel between them, and none needs a test.
+  if (on_surface(screen, x1, bottom - y1) && on_surface(screen, x2, bottom - y2)) {
+    const ptrdiff_t stride = screen.width;
+    uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
+    // Where the loops below step toward an end equal to the start (> against >=), that
+    // axis never moves, so one choice of direction serves both.
+    const ptrdiff_t x_step = x2 >= x1 ? 1 : -1;
+    const ptrdiff_t y_step = y2 >= y1 ? -stride : stride;  // y up is a row up
+    const bool y_major = ax < ay;
+    walk(p, y_major ? ay : ax, 2 * (y_major ? ax : ay), y_major ? y_step : x_step, y_major ? x_step : y_step,
+         value);
+    return;
+  }
+
   int error = 0;
 
   if (ax < ay) {
