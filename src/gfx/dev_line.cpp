@@ -14,8 +14,10 @@ namespace {
 // Pixel coordinates are 16-bit; clamping wider ones keeps every sum below within int.
 int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v; }
 
-bool on_surface(const PixelView& screen, int column, int row) {
-  return static_cast<unsigned>(column) < screen.width && static_cast<unsigned>(row) < screen.height;
+// Whether the pixel at column and upward row y is on the screen, for any int arguments.
+bool on_surface(const PixelView& screen, int column, int bottom, int y) {
+  const int64_t row = int64_t{bottom} - y;
+  return static_cast<unsigned>(column) < screen.width && static_cast<uint64_t>(row) < screen.height;
 }
 
 // The Bresenham walk through memory: `length` + 1 pixels from p, each step one `major`
@@ -38,17 +40,14 @@ void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdiff_t mi
 }  // namespace
 
 void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t colour) {
-  x1 = to_pixel_range(x1);
-  y1 = to_pixel_range(y1);
-  x2 = to_pixel_range(x2);
-  y2 = to_pixel_range(y2);
   const PixelView screen = surface->view();
   const uint8_t value = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
   const int bottom = g.device_y_max;  // y counts up from here; screen rows count down
-  const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
 
-  // Both ends on the surface: so is every pixel between them, and none needs a test.
-  if (on_surface(screen, x1, bottom - y1) && on_surface(screen, x2, bottom - y2)) {
+  // Both ends on the surface: so is every pixel between them, and none needs a test (nor
+  // the clamping below).
+  if (on_surface(screen, x1, bottom, y1) && on_surface(screen, x2, bottom, y2)) {
+    const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
     const ptrdiff_t stride = screen.width;
     uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
     // Where the loops below step toward an end equal to the start (> against >=), that
@@ -61,6 +60,11 @@ void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t 
     return;
   }
 
+  x1 = to_pixel_range(x1);
+  y1 = to_pixel_range(y1);
+  x2 = to_pixel_range(x2);
+  y2 = to_pixel_range(y2);
+  const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
   int error = 0;
 
   if (ax < ay) {

@@ -161,6 +161,10 @@ class Kernel {
     ny = (y - g.window_y_min) * g.scale_y + g.origin_y;
   }
   void rotate(double& x, double& y) const {
+    // No turn about the origin, as every window and plot-area change leaves it: the formula
+    // below gives back the point itself (a non-finite point stays non-finite).
+    if (g.rotation_sin == 0 && g.rotation_cos == 1 && g.rotation_centre_x == 0 && g.rotation_centre_y == 0)
+      return;
     const double dx = x - g.rotation_centre_x, dy = y - g.rotation_centre_y;
     x = g.rotation_centre_x + dx * g.rotation_cos - dy * g.rotation_sin;
     y = g.rotation_centre_y + dx * g.rotation_sin + dy * g.rotation_cos;

@@ -144,9 +144,15 @@ void Kernel::gfx_move_by(double dx, double dy) {
 
 void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
   if (g.colour == 0 || g.kernel_pen_down == 0) return;
-  // A non-finite end (a plot file can produce one) has no place on the screen.
-  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-  if (!clip_line(g.active_clip, x1, y1, x2, y2)) return;
+  // Most lines lie wholly inside the clip rectangle, which also shows their ends are numbers.
+  const Rect& clip = g.active_clip;
+  const bool inside = (x1 >= clip.x_min) & (x1 <= clip.x_max) & (y1 >= clip.y_min) & (y1 <= clip.y_max) &
+                      (x2 >= clip.x_min) & (x2 <= clip.x_max) & (y2 >= clip.y_min) & (y2 <= clip.y_max);
+  if (!inside) {
+    // A non-finite end (a plot file can produce one) has no place on the screen.
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+    if (!clip_line(clip, x1, y1, x2, y2)) return;
+  }
 
   // Pixels are 16-bit, as dev_line takes them; that also keeps the dash walk's sums small.
   const int px1 = truncate_to<int16_t>(g.pixels_per_ndc_x * x1 + 0.5);
