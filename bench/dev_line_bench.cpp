@@ -10,6 +10,7 @@
 #include "gfx/gfx.h"
 #include "platform/platform.h"
 #include "video/video.h"
+#include "labels/labels.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using namespace penscope;
 struct VgaScreen {
   VgaScreen() { gfx_init(kernel, pc, video_modes[9]); }
   PcPlatform pc;
-  Kernel kernel;
+  Kernel kernel{standard_font()};
 };
 
 // One line from (0, 0) to (dx, dy), y counted up from the bottom row.

@@ -8,6 +8,7 @@
 
 #include "interp/interp.h"
 #include "platform/platform.h"
+#include "labels/labels.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ void BM_WholeRun(benchmark::State& state) {
     std::unique_ptr<PlotInput> input = PlotInput::from_string(plot.data(), plot.size());
     PcPlatform pc;
     NullClock clock;
-    Run run(*input, pc, clock);
+    Kernel kernel(standard_font());
+    Run run(*input, kernel, pc, clock);
     run.console.out = sink;
     run.console.err = sink;
     run.pauses_enabled = false;
@@ -100,7 +102,8 @@ void BM_GeneratedRun(benchmark::State& state, const char* kind) {
     std::unique_ptr<PlotInput> input = open_plot_file(file);
     PcPlatform pc;
     NullClock clock;
-    Run run(*input, pc, clock);
+    Kernel kernel(standard_font());
+    Run run(*input, kernel, pc, clock);
     run.console.out = sink;
     run.console.err = sink;
     run.pauses_enabled = false;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "interp/run.h"
+#include "core/core.h"
 
 namespace penscope {
 
@@ -69,20 +69,5 @@ void encoded_polyline_handler(Run& run);  // PE
 void tick_length_handler(Run& run);  // TL
 void x_tick_handler(Run& run);       // XT
 void y_tick_handler(Run& run);       // YT
-
-// Draws the symbol-mode character at the kernel's current point. Callers move back to
-// their point afterwards.
-void symbol_marker(Run& run);
-
-// Tick lengths: percentages of the P1-P2 extents, kept in plotter units.
-void set_tick_lengths(Run& run, double positive, double negative);
-void reapply_tick_lengths(Run& run);  // after P1 or P2 moved
-
-// The fill anchor, kept in its own units and in plotter units.
-void set_fill_anchor(Run& run, double x, double y);
-void update_fill_anchor(Run& run);  // after the scaling changed
-// One point, in place, between user units and plotter units while scaling is on.
-void user_to_plu(const Run& run, double& x, double& y);
-void plu_to_user(const Run& run, double& x, double& y);
 
 }  // namespace penscope

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "commands/commands.h"
-#include "interp/interp.h"
+#include "gfx/gfx.h"
+#include "labels/labels.h"
 
 namespace penscope {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "commands/commands.h"
-#include "gfx/convert.h"
-#include "interp/interp.h"
+#include "coord/coord.h"
+#include "gfx/gfx.h"
 
 namespace penscope {
 

@@ -2,8 +2,7 @@
 #include <algorithm>
 
 #include "commands/commands.h"
-#include "gfx/convert.h"
-#include "interp/interp.h"
+#include "gfx/gfx.h"
 
 namespace penscope {
 

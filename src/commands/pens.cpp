@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "commands/commands.h"
-#include "gfx/convert.h"
-#include "interp/interp.h"
+#include "gfx/gfx.h"
+#include "labels/labels.h"
 
 namespace penscope {
 
@@ -80,7 +80,10 @@ void plot_handler(Run& run, int relative) {
 
 void pen_down_handler(Run& run) { pen_handler(run, 1); }
 
-void pen_up_handler(Run& run) { pen_handler(run, 0); }
+void pen_up_handler(Run& run) {
+  run.kernel.gfx_pen_up();  // the kernel's pen lifts before any point is read
+  pen_handler(run, 0);
+}
 
 void select_pen_handler(Run& run, int16_t max_colour) {
   PlotterState& ps = run.plotter;

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "commands/commands.h"
-#include "interp/interp.h"
+#include "gfx/gfx.h"
+#include "labels/labels.h"
 
 namespace penscope {
 

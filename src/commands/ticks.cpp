@@ -1,6 +1,7 @@
 // TL, XT and YT: tick marks across the axes at the current point, sized from P1 and P2.
 #include "commands/commands.h"
-#include "interp/interp.h"
+#include "coord/coord.h"
+#include "gfx/gfx.h"
 
 namespace penscope {
 

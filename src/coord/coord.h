@@ -2,8 +2,7 @@
 // the mapping of plotter and user units onto the screen.
 #pragma once
 
-#include "coord/plotter_state.h"
-#include "interp/run.h"
+#include "core/core.h"
 
 namespace penscope {
 
@@ -22,6 +21,18 @@ void scaling_points_handler(Run& run, int relative);  // IP (0), IR (1)
 void scale_handler(Run& run);                          // SC
 void plot_size_handler(Run& run, int16_t plotter_type);  // PS
 void update_fill_spacings(Run& run);
+
+// One point, in place, between user units and plotter units while scaling is on.
+void user_to_plu(const Run& run, double& x, double& y);
+void plu_to_user(const Run& run, double& x, double& y);
+
+// The fill anchor, kept in its own units and in plotter units.
+void set_fill_anchor(Run& run, double x, double y);
+void update_fill_anchor(Run& run);  // after the scaling changed
+
+// Tick lengths: percentages of the P1-P2 extents, kept in plotter units.
+void set_tick_lengths(Run& run, double positive, double negative);
+void reapply_tick_lengths(Run& run);  // after P1 or P2 moved
 
 void input_window_handler(Run& run);  // IW
 void apply_input_window(Run& run, double x1, double x2, double y1, double y2);

@@ -1,9 +1,8 @@
 // IW: the clip rectangle, never larger than the rectangle spanned by P1 and P2.
 #include <algorithm>
 
-#include "commands/commands.h"
 #include "coord/coord.h"
-#include "interp/interp.h"
+#include "gfx/gfx.h"
 
 namespace penscope {
 

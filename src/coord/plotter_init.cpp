@@ -1,7 +1,6 @@
 // IN and DF: what each resets, in the order the plotter does it.
-#include "commands/commands.h"
 #include "coord/coord.h"
-#include "interp/interp.h"
+#include "gfx/gfx.h"
 #include "labels/labels.h"
 
 namespace penscope {

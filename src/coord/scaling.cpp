@@ -3,10 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "commands/commands.h"
 #include "coord/coord.h"
-#include "gfx/convert.h"
-#include "interp/interp.h"
+#include "gfx/gfx.h"
 
 namespace penscope {
 

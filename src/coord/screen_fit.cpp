@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "coord/coord.h"
+#include "gfx/gfx.h"
 
 namespace penscope {
 

@@ -4,12 +4,10 @@
 
 #include <cstdint>
 
+#include "gfx/stroke_font.h"
 #include "platform/platform.h"
 
 namespace penscope {
-
-struct StrokeFont;  // labels/labels.h
-const StrokeFont& standard_font();
 
 struct Rect {
   double x_min = 0, x_max = 0, y_min = 0, y_max = 0;
@@ -91,9 +89,7 @@ struct GraphicsState {
   double dash_scale = 1.0;
 
   TextState text;
-  // The built-in font is in slot 0 from the start: gfx_init sizes text before it installs
-  // the font, and that sizing reads slot 0's size factor.
-  FontSlot font_table[11] = {{1, &standard_font()}};
+  FontSlot font_table[11];
 };
 
 // Degrees to radians as the kernel applies them (1 / 57.2958, a little under pi / 180).
@@ -101,7 +97,14 @@ inline constexpr double kDegreesToRadians = 0.017453286279273523;
 
 class Kernel {
  public:
+  // The built-in font sits in slot 0 from the start: gfx_init sizes text before it
+  // installs the font again, and that sizing reads slot 0's size factor.
+  explicit Kernel(const StrokeFont& builtin_font) : builtin_font(&builtin_font) {
+    g.font_table[0] = {1, &builtin_font};
+  }
+
   GraphicsState g;
+  const StrokeFont* builtin_font;  // what gfx_init puts back into slot 0
   Surface* surface = nullptr;  // the screen dev_line writes to; set by gfx_init
 
   // Sees every line a draw operation asks for, in normalised units before rotation and
@@ -142,7 +145,7 @@ class Kernel {
   void gfx_set_line_style(int type, double length);
   void gfx_set_color(int colour);
 
-  // Text state and font table (labels/text_state.cpp).
+  // Text state and font table.
   int gfx_select_font(int slot);
   int gfx_add_font(const StrokeFont* font);
   void gfx_remove_font(int slot);

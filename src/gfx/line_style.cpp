@@ -2,7 +2,7 @@
 // pixels along x and along y when a style is chosen.
 #include <cmath>
 
-#include "gfx/convert.h"
+#include "core/convert.h"
 #include "gfx/gfx.h"
 
 namespace penscope {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "gfx/convert.h"
+#include "core/convert.h"
 #include "gfx/gfx.h"
 
 namespace penscope {

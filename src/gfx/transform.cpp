@@ -2,7 +2,7 @@
 // rectangle, the current point and the point queries.
 #include <cmath>
 
-#include "gfx/convert.h"
+#include "core/convert.h"
 #include "gfx/gfx.h"
 
 namespace penscope {

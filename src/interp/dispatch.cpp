@@ -5,6 +5,7 @@
 
 #include "commands/commands.h"
 #include "coord/coord.h"
+#include "gfx/gfx.h"
 #include "interp/interp.h"
 #include "labels/labels.h"
 
@@ -75,7 +76,8 @@ void rectangle(Run& run, const Instruction& self) { rectangle_handler(run, self.
 void unbuilt(Run& run, const Instruction&) { skip_unbuilt_instruction(run); }
 
 constexpr Instruction kInstructions[] = {
-    // Rendered. Coordinates are x,y pairs in user units.
+    // The instructions that draw or set up drawing; `unbuilt` rows read and drop their
+    // parameters until their drawing is built. Coordinates are x,y pairs in user units.
     {"AA", arc, 0},  // arc absolute: x, y, sweep [, chord]
     {"AR", arc, 1},  // arc relative: dx, dy, sweep [, chord]
     {"AT", three_point_arc, 0},  // three-point arc absolute: xi, yi, xe, ye [, chord]
@@ -85,7 +87,7 @@ constexpr Instruction kInstructions[] = {
     {"AC", [](Run& r, const Instruction&) { anchor_corner_handler(r); }, 0},  // anchor corner: [x, y]
     {"FT", [](Run& r, const Instruction&) { fill_type_handler(r, r.plotter.scaling_on); }, 0},  // [type [, spacing [, angle]]]
     {"BP", [](Run& r, const Instruction&) { begin_plot(r); }, 0},  // begin plot: [kind, value]...
-    {"PG", [](Run& r, const Instruction&) { page_advance(r); clear_page_mark(r); }, 0},  // page: [n]
+    {"PG", [](Run& r, const Instruction&) { page_advance(r); }, 0},  // page: [n]
     {"NR", [](Run& r, const Instruction&) { plot_pause(r, -1); }, 0},  // pause: [seconds]
     {"CP", unbuilt, 0},  // character plot: [spaces, lines]
     {"DT", [](Run& r, const Instruction&) { define_terminator_handler(r); }, 0},  // the next byte
@@ -109,14 +111,14 @@ constexpr Instruction kInstructions[] = {
     {"PA", [](Run& r, const Instruction& i) { plot_handler(r, i.arg); }, 0},  // points, absolute
     {"PR", [](Run& r, const Instruction& i) { plot_handler(r, i.arg); }, 1},  // points, relative
     {"PD", [](Run& r, const Instruction&) { pen_down_handler(r); }, 0},  // [points]
-    {"PU", [](Run& r, const Instruction&) { r.kernel.gfx_pen_up(); pen_up_handler(r); }, 0},  // [points]
+    {"PU", [](Run& r, const Instruction&) { pen_up_handler(r); }, 0},  // [points]
     {"SP", [](Run& r, const Instruction&) { select_pen_handler(r, r.plotter.max_colour); }, 0},  // [pen]
     {"LT", [](Run& r, const Instruction&) { line_type_handler(r); }, 0},  // [type [, length]]
     {"PE", [](Run& r, const Instruction&) { encoded_polyline_handler(r); }, 0},  // encoded bytes up to ';'
     {"EA", rectangle, 0},  // edge rectangle absolute: x, y
-    {"ER", rectangle, 1},  // edge rectangle relative: dx, dy
-    {"RA", rectangle, 16},  // filled rectangle absolute: x, y
-    {"RR", rectangle, 17},  // filled rectangle relative: dx, dy
+    {"ER", rectangle, kRectangleRelative},  // edge rectangle relative: dx, dy
+    {"RA", rectangle, kRectangleFilled},  // filled rectangle absolute: x, y
+    {"RR", rectangle, kRectangleFilled | kRectangleRelative},  // filled rectangle relative: dx, dy
     {"EW", [](Run& r, const Instruction&) { wedge_handler(r); }, 0},  // edge wedge: radius, start, sweep [, chord]
     {"WG", [](Run& r, const Instruction&) { wedge_handler(r); }, 0},  // filled wedge, drawn as EW
     {"TL", [](Run& r, const Instruction&) { tick_length_handler(r); }, 0},  // tick length: [positive [, negative]]
@@ -220,6 +222,7 @@ void dispatch(Run& run, int c1, int c2) {
   const int16_t row = b >= 'a' && b <= 'z' ? kIndex.row[fold(c1) - 'a'][b - 'a'] : kNoRow;
   if (row == kNoRow) {
     report_invalid_command(run, c1, c2);
+    run.input.unget(c2);  // it may begin the next mnemonic
     return;
   }
   const Instruction& instruction = kInstructions[row];

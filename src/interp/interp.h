@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "coord/plotter_state.h"
-#include "interp/run.h"
+#include "core/core.h"
+#include "gfx/gfx.h"
+#include "platform/platform.h"
 
 namespace penscope {
 
@@ -65,7 +66,8 @@ int run_plot(ViewerOptions& options, RunEnvironment& env);
 bool start_up(Run& run, const ViewerOptions& options);
 void read_loop(Run& run);
 // One pair as read (neither letter folded yet). A first character that begins no
-// mnemonic is dropped and c2 pushed back; an unknown second letter sets invalid_command.
+// mnemonic is dropped and c2 pushed back; so is c2 after an unknown mnemonic, since it may
+// begin the next one.
 void dispatch(Run& run, int c1, int c2);
 
 // ---- Instructions whose rendering is not built yet (unbuilt.cpp) ----
@@ -75,23 +77,9 @@ void skip_unbuilt_instruction(Run& run);
 // LB: drops the label text up to and including the label terminator.
 void skip_label_text(Run& run);
 
-// DT: the next byte becomes the label terminator when it may be one.
-void define_terminator_handler(Run& run);
-
-// ---- Parameter reader ----
-
-int get_val(Run& run, double& value);
-int get_xy(Run& run, double& x, double& y);
-
-// ---- Console diagnostics ----
-
-void diag_print(Run& run, const char* text, int as_is);
-void report_invalid_command(Run& run, int c1, int c2);
 
 // ---- Plot control ----
 
-int16_t page_marked(Run& run, int16_t n);
-void clear_page_mark(Run& run);
 void plot_pause(Run& run, int16_t seconds);
 void clear_screen(Run& run);  // writes the page, then sets the mode again
 void begin_plot(Run& run);    // BP

@@ -2,7 +2,7 @@
 #include <ctime>
 
 #include "coord/coord.h"
-#include "gfx/convert.h"
+#include "core/convert.h"
 #include "interp/interp.h"
 #include "video/video.h"
 
@@ -21,13 +21,6 @@ void skip_title(Run& run) {
 }
 
 }  // namespace
-
-int16_t page_marked(Run& run, int16_t n) {
-  if (n > 0) run.page_mark = 1;
-  return run.page_mark;
-}
-
-void clear_page_mark(Run& run) { run.page_mark = 0; }
 
 void plot_pause(Run& run, int16_t seconds) {
   int32_t n = seconds;
@@ -97,6 +90,7 @@ void page_advance(Run& run) {
   run.kernel.gfx_use_user_units();
   plot_pause(run, kPagePauseSeconds);
   clear_screen(run);
+  clear_page_mark(run);
 }
 
 }  // namespace penscope

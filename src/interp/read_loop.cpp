@@ -1,6 +1,7 @@
 // Start-up and the read loop: paper, display, pens, plotter, then two characters a pass.
 #include "coord/coord.h"
 #include "interp/interp.h"
+#include "labels/labels.h"
 #include "video/video.h"
 
 namespace penscope {
@@ -42,6 +43,7 @@ bool start_up(Run& run, const ViewerOptions& options) {
   } else {
     max_colour = display_select(run.kernel, run.pc);
     if (max_colour < 1) {
+      // "graphix": the program's own spelling, kept on purpose
       std::fputs("Unable to detect supported graphix adapter\n", run.console.out);
       return false;
     }
@@ -61,9 +63,7 @@ void read_loop(Run& run) {
     const int c1 = in.get();
     if (c1 == PlotInput::end_of_input) break;
     const int c2 = in.get();
-    run.invalid_command = 0;
     dispatch(run, c1, c2);
-    if (run.invalid_command) in.unget(c2);  // it may begin the next mnemonic
   }
 }
 
@@ -72,7 +72,8 @@ int run_plot(ViewerOptions& options, RunEnvironment& env) {
     std::fputs("Error opening source file\n", env.console.out);
     return 1;
   }
-  Run run(*options.plotter_input, *env.pc, *env.clock);
+  Kernel kernel(standard_font());
+  Run run(*options.plotter_input, kernel, *env.pc, *env.clock);
   run.pages = env.pages;
   run.console = env.console;
   run.pauses_enabled = env.pauses_enabled;

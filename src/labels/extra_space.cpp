@@ -1,6 +1,5 @@
 // ES: extra space between characters and between lines.
 
-#include "interp/run.h"
 #include "labels/labels.h"
 
 namespace penscope {

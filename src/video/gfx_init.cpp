@@ -1,5 +1,4 @@
 // Opening a video mode with the kernel in its starting state, and the BIOS video call.
-#include "labels/labels.h"
 #include "video/video.h"
 
 namespace penscope {
@@ -51,7 +50,7 @@ void gfx_init(Kernel& kernel, PcPlatform& pc, const VideoMode& row) {
   kernel.gfx_set_text_origin(1);
   kernel.gfx_set_char_spacing(0, 0);
   kernel.gfx_set_transparent(0);
-  g.font_table[0] = {1, &standard_font()};
+  g.font_table[0] = {1, kernel.builtin_font};
   kernel.gfx_select_font(0);
   t.text_direction = 0;
   t.char_rotation = 0;

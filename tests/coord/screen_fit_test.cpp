@@ -31,46 +31,43 @@ const PaperCase kPapers[] = {
     {"dpA", kA, 1, 207.0588, 160.0, {-3908, -3118}, {3908, 3118}, -4508, 4508, -3718, 3718, 40, 440, 561, 39},
 };
 
-class PaperFit : public ::testing::TestWithParam<PaperCase> {};
+TEST(ScreenFit, HardClipFillsThePaperAreaAndP1P2LandOnTheirPixels) {
+  for (const PaperCase& c : kPapers) {
+    SCOPED_TRACE(c.name);
+    TestRun t("");
+    ASSERT_TRUE(t.start(c.paper, 0, c.plotter_type));
+    const PlotterState& ps = t.run.plotter;
+    const GraphicsState& g = t.run.kernel.g;
 
-TEST_P(PaperFit, HardClipFillsThePaperAreaAndP1P2LandOnTheirPixels) {
-  const PaperCase& c = GetParam();
-  TestRun t("");
-  ASSERT_TRUE(t.start(c.paper, 0, c.plotter_type));
-  const PlotterState& ps = t.run.plotter;
-  const GraphicsState& g = t.run.kernel.g;
+    EXPECT_NEAR(g.plot_area.x_max, c.area_width, 1e-4);
+    EXPECT_NEAR(g.plot_area.y_max, c.area_height, 1e-4);
+    EXPECT_EQ(ps.p1.x, c.p1.x);
+    EXPECT_EQ(ps.p1.y, c.p1.y);
+    EXPECT_EQ(ps.p2.x, c.p2.x);
+    EXPECT_EQ(ps.p2.y, c.p2.y);
 
-  EXPECT_NEAR(g.plot_area.x_max, c.area_width, 1e-4);
-  EXPECT_NEAR(g.plot_area.y_max, c.area_height, 1e-4);
-  EXPECT_EQ(ps.p1.x, c.p1.x);
-  EXPECT_EQ(ps.p1.y, c.p1.y);
-  EXPECT_EQ(ps.p2.x, c.p2.x);
-  EXPECT_EQ(ps.p2.y, c.p2.y);
+    // The kernel window is the hard-clip rectangle in plotter units.
+    EXPECT_NEAR(g.window_x_min, c.hard_clip_min_x, 1e-9);
+    EXPECT_NEAR(g.window_y_min, c.hard_clip_min_y, 1e-9);
+    EXPECT_NEAR((c.hard_clip_max_x - c.hard_clip_min_x) * g.scale_x, g.plot_area.x_max, 1e-9);
+    EXPECT_NEAR((c.hard_clip_max_y - c.hard_clip_min_y) * g.scale_y, g.plot_area.y_max, 1e-9);
 
-  // The kernel window is the hard-clip rectangle in plotter units.
-  EXPECT_NEAR(g.window_x_min, c.hard_clip_min_x, 1e-9);
-  EXPECT_NEAR(g.window_y_min, c.hard_clip_min_y, 1e-9);
-  EXPECT_NEAR((c.hard_clip_max_x - c.hard_clip_min_x) * g.scale_x, g.plot_area.x_max, 1e-9);
-  EXPECT_NEAR((c.hard_clip_max_y - c.hard_clip_min_y) * g.scale_y, g.plot_area.y_max, 1e-9);
+    EXPECT_EQ(ps.user_per_plu.x, 1.0);
+    EXPECT_EQ(ps.user_per_plu.y, 1.0);
+    EXPECT_EQ(ps.unscaled_limits.x1, c.p1.x);
+    EXPECT_EQ(ps.unscaled_limits.y1, c.p1.y);
+    EXPECT_EQ(ps.unscaled_limits.x2, c.p2.x);
+    EXPECT_EQ(ps.unscaled_limits.y2, c.p2.y);
 
-  EXPECT_EQ(ps.user_per_plu.x, 1.0);
-  EXPECT_EQ(ps.user_per_plu.y, 1.0);
-  EXPECT_EQ(ps.unscaled_limits.x1, c.p1.x);
-  EXPECT_EQ(ps.unscaled_limits.y1, c.p1.y);
-  EXPECT_EQ(ps.unscaled_limits.x2, c.p2.x);
-  EXPECT_EQ(ps.unscaled_limits.y2, c.p2.y);
-
-  int16_t column, row;
-  ASSERT_EQ(t.run.kernel.gfx_world_to_pixel(c.p1.x, c.p1.y, column, row), 0);
-  EXPECT_EQ(column, c.p1_column);
-  EXPECT_EQ(row, c.p1_row);
-  ASSERT_EQ(t.run.kernel.gfx_world_to_pixel(c.p2.x, c.p2.y, column, row), 0);
-  EXPECT_EQ(column, c.p2_column);
-  EXPECT_EQ(row, c.p2_row);
+    int16_t column, row;
+    ASSERT_EQ(t.run.kernel.gfx_world_to_pixel(c.p1.x, c.p1.y, column, row), 0);
+    EXPECT_EQ(column, c.p1_column);
+    EXPECT_EQ(row, c.p1_row);
+    ASSERT_EQ(t.run.kernel.gfx_world_to_pixel(c.p2.x, c.p2.y, column, row), 0);
+    EXPECT_EQ(column, c.p2_column);
+    EXPECT_EQ(row, c.p2_row);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Papers, PaperFit, ::testing::ValuesIn(kPapers),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenFit, LinesAlongTheP1P2FrameLandOnTheFramePixels) {
   TestRun t("PU250,279;PD10250,279,10250,7479,250,7479,250,279;");

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "interp/interp.h"
+#include "labels/labels.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto input = PlotInput::from_string(reinterpret_cast<const char*>(data + 1), size - 1);
   PcPlatform pc(kinds[choice & 3]);
   NoClock clock;
-  Run run(*input, pc, clock);
+  Kernel kernel(standard_font());
+  Run run(*input, kernel, pc, clock);
   static std::FILE* sink = std::fopen("/dev/null", "w");
   run.console = {sink, sink};
   run.pauses_enabled = false;

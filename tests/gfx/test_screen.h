@@ -1,12 +1,14 @@
-// A kernel drawing on its own surface, brought to the state a freshly opened mode leaves it
-// in, without the video layer: only the device size differs between modes here.
+// A kernel opened by gfx_init on a mode of any size, drawing on a surface of that size, so
+// that kernel tests start from exactly the state a real mode leaves.
 #pragma once
 
 #include <set>
 #include <utility>
 
 #include "gfx/gfx.h"
+#include "labels/labels.h"
 #include "platform/platform.h"
+#include "video/video.h"
 
 namespace penscope::testing {
 
@@ -14,20 +16,13 @@ using Pixels = std::set<std::pair<int, int>>;  // (column, y), y counted up from
 
 struct TestScreen {
   explicit TestScreen(int x_max = 639, int y_max = 479, int max_colour = 15) {
+    VideoMode mode = *forced_mode_rows[3];
+    mode.x_max = static_cast<uint16_t>(x_max);
+    mode.y_max = static_cast<uint16_t>(y_max);
+    mode.colours = static_cast<uint16_t>(max_colour);
+    gfx_init(kernel, pc, mode);
     surface.reset(x_max + 1, y_max + 1);
     kernel.surface = &surface;
-    GraphicsState& g = kernel.g;
-    g.device_x_max = static_cast<uint16_t>(x_max);
-    g.device_y_max = static_cast<uint16_t>(y_max);
-    g.pixels_per_ndc_x = x_max / GraphicsState::ndc_x_max;
-    g.pixels_per_ndc_y = y_max / GraphicsState::ndc_y_max;
-    g.max_colour = static_cast<int16_t>(max_colour);
-    g.plot_area = {0, 220, 0, 160};
-    g.scale_x = g.scale_y = 1.6;
-    kernel.gfx_set_plot_area(0, 220, 0, 160);
-    g.angles_in_degrees = 1;
-    g.colour = 1;
-    kernel.gfx_set_line_style(1, 0.0);
   }
 
   // World units equal normalised units; with a 220 x 160 device they are pixels as well.
@@ -41,7 +36,8 @@ struct TestScreen {
     return out;
   }
 
-  Kernel kernel;
+  Kernel kernel{standard_font()};
+  PcPlatform pc;
   Surface surface;
 };
 

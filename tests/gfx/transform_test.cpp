@@ -6,6 +6,7 @@
 #include "gfx/gfx.h"
 #include "gfx/test_screen.h"
 #include "video/video.h"
+#include "labels/labels.h"
 
 namespace penscope::testing {
 namespace {
@@ -40,7 +41,7 @@ TEST(Transform, PixelScalesAndCornersOn640x480) {
 
 TEST(Transform, StartStateOfTheVgaMode) {
   PcPlatform pc;
-  Kernel k;
+  Kernel k(standard_font());
   gfx_init(k, pc, video_modes[9]);
   int16_t column, row;
   ASSERT_EQ(k.gfx_world_to_pixel(100, 100, column, row), 0);

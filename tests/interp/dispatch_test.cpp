@@ -29,7 +29,6 @@ void check_pair(const PairCase& c) {
     TestRun t(c.after);
     t.run.debug_output = debug;
     dispatch(t.run, static_cast<unsigned char>(c.pair[0]), static_cast<unsigned char>(c.pair[1]));
-    EXPECT_EQ(t.run.invalid_command, 0) << c.pair;
     EXPECT_EQ(rest_of(t.run.input), c.left) << c.pair << c.after;
     EXPECT_EQ(t.out_text(), debug ? c.out : "") << c.pair << c.after;
     EXPECT_EQ(t.err_text(), "") << c.pair << c.after;
@@ -194,10 +193,11 @@ TEST(Dispatch, AnUnknownSecondLetterIsReportedAsRead) {
       TestRun t("rest");
       t.run.debug_output = debug;
       dispatch(t.run, c.c1, c.c2);
-      EXPECT_EQ(t.run.invalid_command, 1);
       EXPECT_EQ(t.err_text(), debug ? c.message : "");
       EXPECT_EQ(t.out_text(), "");
-      EXPECT_EQ(rest_of(t.run.input), "rest");  // the read loop pushes c2 back
+      // c2 is pushed back: it may begin the next mnemonic
+      const std::string left = c.c2 == PlotInput::end_of_input ? "rest" : std::string(1, char(c.c2)) + "rest";
+      EXPECT_EQ(rest_of(t.run.input), left);
     }
   }
 }
@@ -208,7 +208,6 @@ TEST(Dispatch, ACharacterThatBeginsNoMnemonicIsDroppedSilently) {
     TestRun t("A0,0;");
     t.run.debug_output = 1;
     dispatch(t.run, static_cast<unsigned char>(c1), 'P');
-    EXPECT_EQ(t.run.invalid_command, 0);
     EXPECT_EQ(rest_of(t.run.input), "PA0,0;") << static_cast<int>(c1);
     EXPECT_EQ(t.out_text() + t.err_text(), "");
   }

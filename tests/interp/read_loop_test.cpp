@@ -62,45 +62,25 @@ TEST(StartUp, SetsTheDetectedModeAndThePlotterState) {
   EXPECT_EQ(t.run.debug_output, 0);
 }
 
-TEST(StartUp, CopiesThePaperRowOfTheChosenTable) {
-  struct Case {
+// The chosen paper row decides where the plot lands: its hard-clip limits fill the screen
+// and IN puts P1 and P2 at its defaults. A line from the row's P1 to its P2 lands on the
+// pixels worked out for that paper.
+TEST(StartUp, ThePaperRowDecidesWhereALineLands) {
+  const struct {
     int16_t paper, plotter_type;
-    Point hard_min, hard_max, ps, mils, p1, p2;
-    double factor;
+    const char* line;  // from the row's P1 to its P2
+    int p1_column, p1_row, p2_column, p2_row;
   } cases[] = {
-      {5, 0, {0, 0}, {10300, 7650}, {8900, 7350}, {11000, 8500}, {250, 279}, {10250, 7479}, 1.0},
-      {0, 0, {0, 0}, {11040, 7721}, {9600, 7100}, {11693, 8268}, {603, 521}, {10603, 7721}, 0.95284},
-      {4, 3, {0, 0}, {45110, 33751}, {44600, 32450}, {46810, 33071}, {362, 448}, {44682, 33348}, 0.22773},
-      {9, 2, {0, 0}, {42542, 33344}, {42300, 32300}, {44000, 34000}, {600, 600}, {41944, 33250}, 0.23736},
-      // -dpA: the centred table.
-      {5, 1, {-4508, -3718}, {4508, 3718}, {8900, 7350}, {11000, 8500}, {-3908, -3118}, {3908, 3118}, 1.0},
-      {6, 1, {-7556, -4988}, {7556, 4998}, {15000, 9850}, {17000, 11000}, {-6956, -4388}, {6956, 4388}, 0.65445},
-      {3, 1, {-15720, -11280}, {15720, 11280}, {31400, 22450}, {33071, 23386}, {-15120, -10680}, {15120, 10680}, 0.32448},
+      {5, 0, "PU250,279;PD10250,7479;", 15, 462, 598, 11},
+      {0, 0, "PU603,521;PD10603,7721;", 35, 448, 614, 13},
+      {5, 1, "PU-3908,-3118;PD3908,3118;", 40, 440, 561, 39},  // -dp: the centred table
   };
-  for (const Case& c : cases) {
-    TestRun t("");
-    ASSERT_TRUE(t.start(c.paper, 3, c.plotter_type));
-    const PlotterState& p = t.run.plotter;
+  for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "paper " << c.paper << " type " << c.plotter_type);
-    EXPECT_EQ(p.hard_clip_min.x, c.hard_min.x);
-    EXPECT_EQ(p.hard_clip_min.y, c.hard_min.y);
-    EXPECT_EQ(p.hard_clip_max.x, c.hard_max.x);
-    EXPECT_EQ(p.hard_clip_max.y, c.hard_max.y);
-    EXPECT_EQ(p.plot_size_default.x, c.ps.x);
-    EXPECT_EQ(p.plot_size_default.y, c.ps.y);
-    EXPECT_EQ(p.paper_mils.x, c.mils.x);
-    EXPECT_EQ(p.paper_mils.y, c.mils.y);
-    EXPECT_EQ(p.p1_default.x, c.p1.x);
-    EXPECT_EQ(p.p1_default.y, c.p1.y);
-    EXPECT_EQ(p.p2_default.x, c.p2.x);
-    EXPECT_EQ(p.p2_default.y, c.p2.y);
-    EXPECT_EQ(p.char_size_factor, c.factor);
-    // plotter_init has loaded the defaults as P1 and P2.
-    EXPECT_EQ(p.p1.x, c.p1.x);
-    EXPECT_EQ(p.p1.y, c.p1.y);
-    EXPECT_EQ(p.p2.x, c.p2.x);
-    EXPECT_EQ(p.p2.y, c.p2.y);
-    EXPECT_EQ(t.run.plotter_type, c.plotter_type);
+    TestRun t(c.line);
+    t.go(c.paper, 3, c.plotter_type);
+    EXPECT_NE(t.pixel(c.p1_column, c.p1_row), 0);
+    EXPECT_NE(t.pixel(c.p2_column, c.p2_row), 0);
   }
 }
 

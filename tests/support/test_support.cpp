@@ -22,7 +22,7 @@ std::string CapturedStream::text() {
 }
 
 TestRun::TestRun(const std::string& plot, AdapterKind kind)
-    : input(PlotInput::from_string(plot.data(), plot.size())), pc(kind), run(*input, pc, clock) {
+    : input(PlotInput::from_string(plot.data(), plot.size())), pc(kind), run(*input, kernel, pc, clock) {
   run.console.out = out.file();
   run.console.err = err.file();
   run.pauses_enabled = false;

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "gfx/gfx.h"
 #include "interp/interp.h"
+#include "labels/labels.h"
 #include "platform/platform.h"
 
 namespace penscope::testing {
@@ -65,6 +67,7 @@ struct TestRun {
   PcPlatform pc;
   FakeClock clock;
   CapturedStream out, err;
+  Kernel kernel{standard_font()};
   Run run;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "video/video.h"
+#include "labels/labels.h"
 
 namespace penscope {
 namespace {
@@ -44,7 +45,7 @@ TEST(DetectAdapters, EachEmulatedKindEndsInItsOutcome) {
     EXPECT_STREQ(d.primary.name, k.primary_name);
 
     PcPlatform fresh(k.kind);
-    Kernel kernel;
+    Kernel kernel(standard_font());
     EXPECT_EQ(display_select(kernel, fresh), k.colours);
     EXPECT_EQ(fresh.mode_set(), k.chosen_row >= 0);
     if (k.chosen_row >= 0) {
@@ -71,7 +72,7 @@ TEST(DetectAdapters, TwoDisplaysFromTheCombinationInquiryStopProbing) {
   EXPECT_EQ(d.primary.code, 7u);
   EXPECT_EQ(d.secondary.code, 0u);  // the monochrome card maps to code 0
   EXPECT_EQ(pc.crtc_register(0x0F), 0x50);  // the CGA probe never wrote its pattern
-  Kernel kernel;
+  Kernel kernel(standard_font());
   EXPECT_EQ(display_select(kernel, pc), 15);
   EXPECT_EQ(kernel.g.bios_mode, 0x12);
 }
@@ -84,7 +85,7 @@ TEST(DetectAdapters, InactiveDisplayAloneFillsSecondaryAndStillWins) {
   const DetectedDisplays d = detect_adapters(pc);
   EXPECT_EQ(d.primary.code, 4u);
   EXPECT_EQ(d.secondary.code, 7u);
-  Kernel kernel;
+  Kernel kernel(standard_font());
   EXPECT_EQ(display_select(kernel, pc), 15);
   EXPECT_EQ(kernel.g.bios_mode, 0x12);
 }
@@ -131,7 +132,7 @@ TEST(DetectAdapters, OlivettiRomCodeFollowsStatusPortBits) {
     hw.colour_status = c.status;
     PcPlatform pc(hw);
     EXPECT_EQ(detect_adapters(pc).primary.code, c.code);
-    Kernel kernel;
+    Kernel kernel(standard_font());
     EXPECT_EQ(display_select(kernel, pc), 1);
     EXPECT_EQ(kernel.g.bios_mode, 0x48);  // row 2 either way
   }

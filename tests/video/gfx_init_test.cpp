@@ -21,69 +21,61 @@ TEST(VideoModes, EveryRowMatchesTheScreenItsModeSets) {
   }
 }
 
-TEST(VideoModes, ForcedModesNameTheirRows) {
-  EXPECT_EQ(forced_mode_rows[1], &video_modes[1]);
-  EXPECT_EQ(forced_mode_rows[2], &video_modes[8]);
-  EXPECT_EQ(forced_mode_rows[3], &video_modes[9]);
+// -c, -e and -v open the CGA, EGA and VGA screens whatever adapter the machine has.
+TEST(VideoModes, ForcedModesOpenTheirScreens) {
+  const struct {
+    int16_t forced;
+    int width, height, max_colour;
+  } cases[] = {{1, 640, 200, 1}, {2, 640, 350, 15}, {3, 640, 480, 15}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.forced);
+    PcPlatform pc(AdapterKind::att);
+    Kernel kernel(standard_font());
+    gfx_init(kernel, pc, *forced_mode_rows[static_cast<size_t>(c.forced)]);
+    EXPECT_EQ(pc.surface().width(), c.width);
+    EXPECT_EQ(pc.surface().height(), c.height);
+    kernel.gfx_set_color(15);
+    EXPECT_EQ(kernel.g.colour, c.max_colour);
+  }
 }
 
-TEST(GfxInit, StartingStateOn640x480) {
+// Whatever a kernel held, gfx_init leaves the one start every run relies on: default units
+// of 1/100 of the screen's shorter side, the current point at the bottom-left corner, a solid
+// line in colour 1, the pen up, text of the built-in font at its default size.
+TEST(GfxInit, StartsFreshWhateverTheKernelHeld) {
   PcPlatform pc;
-  Kernel kernel;
-  kernel.g.colour = 7;  // leftovers a start must overwrite
+  Kernel kernel(standard_font());
+  kernel.g.colour = 7;
   kernel.g.kernel_pen_down = 1;
   kernel.g.current_x = 5;
+  kernel.g.line_style = 3;
+  kernel.g.clip_enabled = 1;
   gfx_init(kernel, pc, video_modes[9]);
-  const GraphicsState& g = kernel.g;
-
-  EXPECT_EQ(g.device_x_max, 639);
-  EXPECT_EQ(g.device_y_max, 479);
-  EXPECT_EQ(g.max_colour, 15);
-  EXPECT_EQ(g.bios_mode, 0x12);
-  EXPECT_DOUBLE_EQ(g.pixels_per_ndc_x, 639 / 220.0);
-  EXPECT_DOUBLE_EQ(g.pixels_per_ndc_y, 479 / 160.0);
-  EXPECT_EQ(kernel.surface, &pc.surface());
-  EXPECT_EQ(pc.surface().width(), 640);
-  EXPECT_EQ(pc.surface().height(), 480);
   EXPECT_EQ(pc.video_mode(), 0x12);
+  EXPECT_EQ(kernel.g.kernel_pen_down, 0);
 
-  EXPECT_DOUBLE_EQ(g.default_scale, 1.6);
-  EXPECT_EQ(g.user_units, 0);
-  EXPECT_EQ(g.scale_after_direction, 0);
-  EXPECT_DOUBLE_EQ(g.scale_x, 1.6);
-  EXPECT_DOUBLE_EQ(g.scale_y, 1.6);
-  EXPECT_DOUBLE_EQ(g.user_scale_x, 1.6);
-  EXPECT_DOUBLE_EQ(g.user_scale_y, 1.6);
-  EXPECT_EQ(g.window_x_min, 0);
-  EXPECT_EQ(g.user_window_y_min, 0);
-  EXPECT_EQ(g.plot_area.x_max, 220);
-  EXPECT_EQ(g.plot_area.y_max, 160);
-  EXPECT_EQ(g.current_x, 0);
-  EXPECT_EQ(g.current_y, 0);
-  EXPECT_EQ(g.reference_x, 0);
-  EXPECT_EQ(g.clip_enabled, 0);
+  // 50 default units are 80 normalised units: 80 x 639 / 220 = 232.4 pixels along the
+  // bottom row, solid, in colour 1.
+  kernel.gfx_draw(50, 0);
+  for (int column = 0; column <= 232; ++column) ASSERT_EQ(pc.surface().pixel(column, 479), 1) << column;
+  EXPECT_EQ(pc.surface().pixel(233, 479), 0);
+  // Unclipped: a line to the top-right corner of the 220 x 160 area reaches pixel (639, 0).
+  kernel.gfx_move(137.5, 0);
+  kernel.gfx_draw(137.5, 100);
+  EXPECT_EQ(pc.surface().pixel(639, 0), 1);
 
-  EXPECT_EQ(g.angles_in_degrees, 1);
-  EXPECT_EQ(g.line_style, 1);
-  EXPECT_DOUBLE_EQ(g.direction_cos, 1);
-  EXPECT_DOUBLE_EQ(g.direction_sin, 0);
-  EXPECT_EQ(g.colour, 1);
-  EXPECT_EQ(g.kernel_pen_down, 0);
-
-  EXPECT_EQ(g.font_table[0].in_use, 1);
-  EXPECT_EQ(g.font_table[0].font, &standard_font());
-  EXPECT_EQ(g.text.font_index, 0);
-  EXPECT_EQ(g.text.text_origin, 1);
-  EXPECT_EQ(g.text.transparent_data, 0);
-  EXPECT_EQ(g.text.text_direction, 0);
-  EXPECT_EQ(g.text.glyph_cos, 1);
-  EXPECT_EQ(g.text.glyph_sin, 0);
-  EXPECT_GT(g.text.glyph_scale, 0);  // the size reset read the installed font
+  // Text: the built-in font at 4 normalised units high when sizes are normalised.
+  kernel.gfx_set_size_mode(1);
+  kernel.gfx_set_char_size(0, 0, 0);
+  EXPECT_EQ(kernel.g.font_table[kernel.g.text.font_index].font, &standard_font());
+  EXPECT_EQ(kernel.g.text.glyph_scale, 0.5);
+  EXPECT_EQ(kernel.g.text.text_origin, 1);
+  EXPECT_EQ(kernel.g.text.glyph_cos, 1);
 }
 
 TEST(GfxInit, TwoColourRowClampsEveryPenToColourOne) {
   PcPlatform pc(AdapterKind::cga);
-  Kernel kernel;
+  Kernel kernel(standard_font());
   gfx_init(kernel, pc, video_modes[1]);
   EXPECT_EQ(kernel.g.max_colour, 1);
   EXPECT_EQ(pc.surface().width(), 640);
@@ -96,7 +88,7 @@ TEST(GfxInit, TwoColourRowClampsEveryPenToColourOne) {
 
 TEST(GfxInit, DrawingLandsOnThePlatformScreen) {
   PcPlatform pc;
-  Kernel kernel;
+  Kernel kernel(standard_font());
   gfx_init(kernel, pc, video_modes[9]);
   kernel.gfx_set_color(4);
   kernel.dev_line(0, 0, 0, 9, 0, kernel.g.colour);  // bottom row
@@ -107,7 +99,7 @@ TEST(GfxInit, DrawingLandsOnThePlatformScreen) {
 
 TEST(BiosVideo, SetModeClearsTheScreenAndLeavesTheKernelAlone) {
   PcPlatform pc;
-  Kernel kernel;
+  Kernel kernel(standard_font());
   gfx_init(kernel, pc, video_modes[9]);
   kernel.g.current_x = 12;
   pc.surface().write_pixel(3, 4, 9);

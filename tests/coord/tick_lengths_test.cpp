@@ -1,7 +1,7 @@
 // Tick lengths follow P1 and P2: percentages kept, plotter units worked out again.
 #include <gtest/gtest.h>
 
-#include "commands/commands.h"
+#include "coord/coord.h"
 #include "support/test_support.h"
 
 namespace penscope::testing {

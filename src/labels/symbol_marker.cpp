@@ -1,6 +1,6 @@
 // The symbol-mode marker. Drawing the character needs the label renderer; until then the
 // marker draws nothing and callers still return to their point.
-#include "commands/commands.h"
+#include "labels/labels.h"
 
 namespace penscope {
 

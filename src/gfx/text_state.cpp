@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "gfx/gfx.h"
-#include "labels/labels.h"
 
 namespace penscope {
 namespace {

@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "coord/plotter_state.h"
-#include "gfx/gfx.h"
-#include "interp/plot_input.h"
-#include "platform/platform.h"
+#include "core/plot_input.h"
+#include "core/plotter_state.h"
 
 namespace penscope {
+
+// The machine a run draws on, defined in the floors above; a run only refers to them.
+class Kernel;
+class PcPlatform;
+class Clock;
+class PageWriter;
 
 // Where diagnostics and messages go; standard output and error in the program, anything
 // (a memory stream) in tests.
@@ -20,25 +24,23 @@ struct Console {
 };
 
 struct Run {
-  Run(PlotInput& input, PcPlatform& pc, Clock& clock) : input(input), pc(pc), clock(clock) {}
+  Run(PlotInput& input, Kernel& kernel, PcPlatform& pc, Clock& clock)
+      : input(input), kernel(kernel), pc(pc), clock(clock) {}
 
   PlotInput& input;
+  Kernel& kernel;
   PcPlatform& pc;
   Clock& clock;
   PageWriter* pages = nullptr;  // null: pages are not written (tests)
   Console console;
 
   PlotterState plotter;
-  Kernel kernel;
 
   int16_t debug_output = 0;
   int16_t plotter_type = 0;
-  int16_t invalid_command = 0;
   int16_t page_mark = 0;
   bool pauses_enabled = true;   // --no-pause turns BP, PG and NR waits off
   bool page_write_failed = false;
-
-  char number_buffer[256] = {};
 };
 
 }  // namespace penscope

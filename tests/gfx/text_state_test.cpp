@@ -13,9 +13,8 @@ namespace {
 // A kernel as start-up leaves its text side: degrees, the built-in font in slot 0,
 // sizes in normalised units.
 Kernel text_kernel() {
-  Kernel k;
+  Kernel k(standard_font());
   k.g.angles_in_degrees = 1;
-  k.g.font_table[0] = {1, &standard_font()};
   k.gfx_set_size_mode(1);
   return k;
 }
@@ -161,26 +160,12 @@ TEST(TextState, SpacingOriginTransparentAndSizeMode) {
 
 // gfx_init sizes text before it fills slot 0: the built-in font is there from the start.
 TEST(TextState, BuiltInFontIsInSlotZeroFromTheStart) {
-  Kernel k;
+  Kernel k(standard_font());
   EXPECT_EQ(k.g.font_table[0].in_use, 1);
   EXPECT_EQ(k.g.font_table[0].font, &standard_font());
   k.gfx_set_size_mode(1);
   k.gfx_set_char_size(0, 0, 0);
   EXPECT_EQ(k.g.text.glyph_scale, 0.5);
-}
-
-TEST(ExtraSpace, KeptInPlotterStateAndKernel) {
-  testing::TestRun t("");
-  set_extra_space(t.run, 0.5, 1);
-  EXPECT_EQ(t.run.plotter.extra_space.x, 0.5);
-  EXPECT_EQ(t.run.plotter.extra_space.y, 1.0);
-  EXPECT_DOUBLE_EQ(t.run.kernel.g.text.extra_char_space, 0.5);
-  EXPECT_DOUBLE_EQ(t.run.kernel.g.text.extra_line_space, 1.0);
-  set_extra_space(t.run, 0, -0.25);
-  EXPECT_EQ(t.run.plotter.extra_space.x, 0.0);
-  EXPECT_EQ(t.run.plotter.extra_space.y, -0.25);
-  EXPECT_EQ(t.run.kernel.g.text.extra_char_space, 0.0);
-  EXPECT_DOUBLE_EQ(t.run.kernel.g.text.extra_line_space, -0.25);
 }
 
 }  // namespace

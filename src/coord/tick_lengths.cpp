@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/commands.h"
+#include "coord/coord.h"
 
 namespace penscope {
 

@@ -2,10 +2,13 @@
 #include <charconv>
 #include <system_error>
 
-#include "interp/interp.h"
+#include "core/core.h"
 
 namespace penscope {
 namespace {
+
+// The longest number kept; a longer run of number characters loses its tail.
+constexpr size_t kNumberBufferSize = 256;
 
 // The C locale's classes, spelled out so that the process locale never changes them.
 inline bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -16,7 +19,7 @@ inline bool is_number_char(int c) { return is_digit(c) || c == '-' || c == '+' |
 // atof does, but the same in every locale. Without a digit the value is 0.
 double decimal_value(const char* text) {
   const char* p = text;
-  char clean[sizeof(Run::number_buffer) + 1];
+  char clean[kNumberBufferSize + 1];
   size_t n = 0;
   if (*p == '+' || *p == '-') {
     if (*p == '-') clean[n++] = '-';
@@ -53,8 +56,8 @@ int get_val(Run& run, double& value) {
   }
 
   // A run too long for the buffer keeps its first 255 characters; the rest is dropped.
-  char* text = run.number_buffer;
-  constexpr size_t kKeep = sizeof(run.number_buffer) - 1;
+  char text[kNumberBufferSize];
+  constexpr size_t kKeep = kNumberBufferSize - 1;
   size_t n = 0;
   while (is_number_char(c)) {
     if (n < kKeep) text[n++] = static_cast<char>(c);

@@ -1,4 +1,4 @@
-#include "interp/plot_input.h"
+#include "core/plot_input.h"
 
 #include <cstring>
 

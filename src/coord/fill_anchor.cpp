@@ -2,7 +2,7 @@
 // hatching and the input window share.
 #include <algorithm>
 
-#include "commands/commands.h"
+#include "coord/coord.h"
 
 namespace penscope {
 
