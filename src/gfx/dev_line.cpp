@@ -37,29 +37,10 @@ void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdiff_t mi
   }
 }
 
-}  // namespace
-
-void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t colour) {
-  const PixelView screen = surface->view();
-  const uint8_t value = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
-  const int bottom = g.device_y_max;  // y counts up from here; screen rows count down
-
-  // Both ends on the surface: so is every pixel between them, and none needs a test (nor
-  // the clamping below).
-  if (on_surface(screen, x1, bottom, y1) && on_surface(screen, x2, bottom, y2)) {
-    const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
-    const ptrdiff_t stride = screen.width;
-    uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
-    // Where the loops below step toward an end equal to the start (> against >=), that
-    // axis never moves, so one choice of direction serves both.
-    const ptrdiff_t x_step = x2 >= x1 ? 1 : -1;
-    const ptrdiff_t y_step = y2 >= y1 ? -stride : stride;  // y up is a row up
-    const bool y_major = ax < ay;
-    walk(p, y_major ? ay : ax, 2 * (y_major ? ax : ay), y_major ? y_step : x_step, y_major ? x_step : y_step,
-         value);
-    return;
-  }
-
+// A line reaching beyond the surface, walked in coordinates: one loop per major axis, and
+// the pixels off the surface dropped. Kept out of line, so that the common path stays small.
+[[gnu::noinline]] void walk_off_surface(const PixelView& screen, int bottom, int x1, int y1, int x2, int y2,
+                                        uint8_t value) {
   x1 = to_pixel_range(x1);
   y1 = to_pixel_range(y1);
   x2 = to_pixel_range(x2);
@@ -93,6 +74,30 @@ void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t 
       error -= 2 * ax;
       row -= sy;
     }
+  }
+}
+
+}  // namespace
+
+void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t colour) {
+  const PixelView screen = surface->view();
+  const uint8_t value = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
+  const int bottom = g.device_y_max;  // y counts up from here; screen rows count down
+
+  // Both ends on the surface: so is every pixel between them, and none needs a test.
+  if (on_surface(screen, x1, bottom, y1) && on_surface(screen, x2, bottom, y2)) {
+    const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
+    const ptrdiff_t stride = screen.width;
+    uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
+    // Where the loops of walk_off_surface step toward an end equal to the start (> against
+    // >=), that axis never moves, so one choice of direction serves both.
+    const ptrdiff_t x_step = x2 >= x1 ? 1 : -1;
+    const ptrdiff_t y_step = y2 >= y1 ? -stride : stride;  // y up is a row up
+    const bool y_major = ax < ay;
+    walk(p, y_major ? ay : ax, 2 * (y_major ? ax : ay), y_major ? y_step : x_step, y_major ? x_step : y_step,
+         value);
+  } else {
+    walk_off_surface(screen, bottom, x1, y1, x2, y2, value);
   }
 }
 
