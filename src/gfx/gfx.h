@@ -106,6 +106,9 @@ class Kernel {
   GraphicsState g;
   const StrokeFont* builtin_font;  // what gfx_init puts back into slot 0
   Surface* surface = nullptr;  // the screen dev_line writes to; set by gfx_init
+  // A line was asked for with a lowered pen in a visible colour, whether or not any of it
+  // reached the screen: tells a plot drawn off the paper from one that draws nothing.
+  bool drew = false;
 
   // Sees every line a draw operation asks for, in normalised units before rotation and
   // clipping, whether or not it reaches the screen. Tests record with it; the program leaves

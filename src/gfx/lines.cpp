@@ -144,6 +144,7 @@ void Kernel::gfx_move_by(double dx, double dy) {
 
 void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
   if (g.colour == 0 || g.kernel_pen_down == 0) return;
+  drew = true;
   // Most lines lie wholly inside the clip rectangle, which also shows their ends are numbers.
   const Rect& clip = g.active_clip;
   const bool inside = (x1 >= clip.x_min) & (x1 <= clip.x_max) & (y1 >= clip.y_min) & (y1 <= clip.y_max) &
