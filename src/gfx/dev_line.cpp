@@ -93,6 +93,14 @@ void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t 
     // >=), that axis never moves, so one choice of direction serves both.
     const ptrdiff_t x_step = x2 >= x1 ? 1 : -1;
     const ptrdiff_t y_step = y2 >= y1 ? -stride : stride;  // y up is a row up
+    // A long level or upright line (hatching, a row of a solid fill) takes the same step at
+    // every pixel. Short lines, whose slopes come at random, all take the one walk below:
+    // a test of the slope for each would cost more than it saves.
+    if (ax + ay > 16 && (ax == 0 || ay == 0)) {
+      const ptrdiff_t step = ax != 0 ? x_step : y_step;
+      for (int n = ax + ay; n >= 0; --n, p += step) *p = value;
+      return;
+    }
     const bool y_major = ax < ay;
     walk(p, y_major ? ay : ax, 2 * (y_major ? ax : ay), y_major ? y_step : x_step, y_major ? x_step : y_step,
          value);
