@@ -259,6 +259,33 @@ TEST(Arcs, FaultyParametersReportAndDrawNothing) {
   }
 }
 
+TEST(Arcs, SymbolModeMarksTheCentreButNotAThreePointArc) {
+  // An asterisk of SI 0.4,0.6 centred on a pixel lights its column from 4 rows above to 6
+  // below it. The
+  // centre (2000, 2000) is pixel (117, 354); (1000, 1000) is (58, 416).
+  struct Case {
+    const char* plot;
+    int column, row;  // where a marker is looked for
+    bool marked;
+  } cases[] = {
+      {"SI0.4,0.6;SM*;PU2000,2000;CI1000;", 117, 354, true},
+      {"PU2000,2000;CI1000;", 117, 354, false},
+      {"SI0.4,0.6;SM*;PU3000,2000;PD;AA2000,2000,90;", 117, 354, true},
+      {"SI0.4,0.6;SM*;PU3000,2000;AA2000,2000,90;", 117, 354, true},  // with the pen up as well
+      {"SI0.4,0.6;SM*;PU1000,2000;AT2000,3000,3000,2000;", 117, 354, false},
+      // Points in a line: the straight lines, and the marker at the start.
+      {"SI0.4,0.6;SM*;PU1000,1000;AT2000,1000,3000,1000;", 58, 416, true},
+  };
+  for (const auto& c : cases) {
+    TestRun t(c.plot);
+    t.go();
+    if (c.marked)
+      EXPECT_TRUE(span(t, c.column, c.row - 3, c.column, c.row + 4, 1)) << c.plot;
+    else
+      EXPECT_EQ(t.pixel(c.column, c.row + 2), 0) << c.plot;
+  }
+}
+
 TEST(Arcs, ChordToleranceMode) {
   struct Case {
     const char* plot;

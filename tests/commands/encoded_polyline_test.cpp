@@ -71,6 +71,17 @@ TEST(EncodedPolyline, DrawsOnTheScreen) {
   EXPECT_EQ(t.lit_pixels(), 118);
 }
 
+TEST(EncodedPolyline, SymbolModeMarksEveryPoint) {
+  // (3000, 1000) is pixel (175, 416); an asterisk of SI 0.4,0.6 lights its column from 4 rows
+  // above to 6 below.
+  TestRun t("SI0.4,0.6;SP1;PU1000,1000;SM*;PE_\xfd\xbf;");
+  t.go();
+  EXPECT_TRUE(span(t, 175, 412, 175, 422, 15));
+  TestRun plain("SI0.4,0.6;SP1;PU1000,1000;PE_\xfd\xbf;");
+  plain.go();
+  EXPECT_EQ(plain.pixel(175, 420), 0);
+}
+
 TEST(EncodedPolyline, PenNumberGoesStraightToTheKernel) {
   TestRun t("SP5;PE:\xc1;");
   t.go();

@@ -98,6 +98,17 @@ TEST(Wedges, RadiusArcRadius) {
   }
 }
 
+TEST(Wedges, SymbolModeMarksTheCentre) {
+  // The centre (2000, 2000) is pixel (117, 354); the second radius comes down column 117,
+  // and the upright stroke of an asterisk of SI 0.4,0.6 reaches some 5 rows below.
+  TestRun t("SI0.4,0.6;SM*;PU2000,2000;EW1000,0,90;");
+  t.go();
+  EXPECT_TRUE(span(t, 117, 355, 117, 358, 1));
+  TestRun plain("PU2000,2000;EW1000,0,90;");
+  plain.go();
+  EXPECT_EQ(plain.pixel(117, 356), 0);
+}
+
 TEST(Shapes, FaultyParametersReportAndDrawNothing) {
   struct Case {
     const char* plot;
