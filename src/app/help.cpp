@@ -81,6 +81,8 @@ void print_help(std::FILE* out, const std::string& program) {
                "               at most N pages a plot; one more ends it with an error (default %d)\n",
                kDefaultMaxPages);
   std::fputs(
+      "  --window     show the screen in a window as the plot is drawn; Page Up/Down step through\n"
+      "               the pages at the end, Escape or q quits. PNG files only with --output\n"
       "  --no-pause   skip the pauses of BP, PG and NR (only a window pauses; PNG files never wait)\n"
       "  --help       show this text\n"
       "  --version    show the version\n"
