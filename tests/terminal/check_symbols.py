@@ -5,7 +5,7 @@ CAPTURE is `tmux capture-pane -e -p` of a pane of COLUMNS x ROWS whose cells are
 high as wide; PAGE.rgb the page as raw 8-bit RGB. Every cell must show ink exactly where its
 part of the page has some, in one of that part's colours (as the terminal's 16); the white
 horizontal line must be one row of horizontal strokes, the yellow vertical line one column of
-vertical strokes, the light red area a block of full cells.
+vertical strokes, the light red rectangle a block of full cells.
 """
 import re
 import sys
@@ -119,16 +119,16 @@ strokes(by_colour.get(WHITE, []), 1, HORIZONTAL, "white horizontal line")
 strokes(by_colour.get(YELLOW, []), 0, VERTICAL, "yellow vertical line")
 area = by_colour.get(LIGHT_RED, [])
 if not area:
-    failures.append("no light red area")
+    failures.append("no light red rectangle")
 else:
     r0, r1 = min(c[0] for c in area), max(c[0] for c in area)
     c0, c1 = min(c[1] for c in area), max(c[1] for c in area)
     if r1 - r0 < 4 or c1 - c0 < 10:
-        failures.append("the light red area is too small: %d x %d cells" % (c1 - c0 + 1, r1 - r0 + 1))
+        failures.append("the light red rectangle is too small: %d x %d cells" % (c1 - c0 + 1, r1 - r0 + 1))
     for r in range(r0 + 1, r1):
         for c in range(c0 + 1, c1):
             if not full(r, c, LIGHT_RED):
-                failures.append("cell %d,%d inside the light red area is not full: %r" % (c, r, picture[r][c]))
+                failures.append("cell %d,%d inside the light red rectangle is not full: %r" % (c, r, picture[r][c]))
 
 for f in failures[:10]:
     print(f)

@@ -39,11 +39,8 @@ showing() {
   return 1
 }
 
-# White line, yellow line, a light red area of lines close together, far apart.
-{
-  printf 'IN;SP1;PU1000,2000;PD9000,2000;SP2;PU2000,3000;PD2000,7000;SP4;'
-  for y in $(seq 4000 10 6000); do printf 'PU5000,%d;PD8000,%d;' "$y" "$y"; done
-} >shapes.hpgl
+# A white line, a yellow line and a light red filled rectangle, far apart.
+printf 'IN;SP1;PU1000,2000;PD9000,2000;SP2;PU2000,3000;PD2000,7000;SP4;PU5000,4000;RA8000,6000;' >shapes.hpgl
 printf 'IN;SP1;PU0,0;PD10300,7650;PG;SP2;PU0,7650;PD10300,0;' >two-pages.hpgl
 
 # 1. Symbols, the mode found in tmux: the picture against the page's own PNG.
