@@ -1,10 +1,59 @@
 // The terminal's arithmetic without a terminal: where a page goes, its colours, its scaling.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/terminal.h"
 
 namespace penscope {
 namespace {
+
+constexpr uint8_t kVgaMode = 0x12;
+
+// One row of symbols as the terminal shows it: each cell's text and colours (-1: unset).
+struct Cell {
+  std::string symbol;
+  int fg = -1, bg = -1;
+};
+std::vector<std::vector<Cell>> shown_rows(const std::string& text) {
+  std::vector<std::vector<Cell>> rows(1);
+  int fg = -1, bg = -1;
+  for (size_t i = 0; i < text.size();) {
+    if (text.compare(i, 2, "\x1b[") == 0) {
+      const size_t end = text.find('m', i);
+      size_t at = i + 2;
+      while (at < end) {
+        const int p = std::stoi(text.substr(at, end - at));
+        if (p == 0) fg = bg = -1;
+        if (p >= 30 && p <= 37) fg = p - 30;
+        if (p >= 90 && p <= 97) fg = p - 82;
+        if (p >= 40 && p <= 47) bg = p - 40;
+        if (p >= 100 && p <= 107) bg = p - 92;
+        at = text.find_first_of(";m", at) + 1;
+      }
+      i = end + 1;
+    } else if (text[i] == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else {
+      size_t length = 1;
+      while (i + length < text.size() && (static_cast<uint8_t>(text[i + length]) & 0xC0) == 0x80) ++length;
+      rows.back().push_back({text.substr(i, length), fg, bg});
+      i += length;
+    }
+  }
+  rows.pop_back();  // after the last newline
+  return rows;
+}
+
+Surface filled(int width, int height, uint8_t value) {
+  Surface s;
+  s.reset(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) s.write_pixel(x, y, value);
+  return s;
+}
 
 TEST(TerminalLayout, ThePageAsLargeAsTheTerminalAllowsWithItsAspectKept) {
   const Extent vga{640, 480};
@@ -90,6 +139,58 @@ TEST(TerminalScaling, ThinLinesSurviveAndInkWinsOverBackground) {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 8; ++x)
       EXPECT_EQ(out[static_cast<size_t>(y * 8 + x)], (y < 2 && (x == 2 || x == 3)) ? 3 : 0) << x << "," << y;
+}
+
+TEST(TerminalScreen, SymbolsShowInkAsFullCellsAndBackgroundAsBlankOnes) {
+  std::unique_ptr<TerminalScreen> screen = TerminalScreen::open(TerminalMode::symbols);
+  ASSERT_EQ(screen->mode(), TerminalMode::symbols);
+  // 10 columns, 10 rows free: the 4:3 page takes 10 x 4 cells twice as high as wide.
+  const TerminalLayout layout = terminal_layout(TerminalMode::symbols, {64, 48}, {10, 12, 0, 0});
+  ASSERT_EQ(layout.cells.width, 10);
+  ASSERT_EQ(layout.cells.height, 4);
+  const struct {
+    uint8_t value;
+    int ansi;  // the cells' colour
+    bool ink;
+  } cases[] = {{12, 9, true}, {1, 4, true}, {0, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "colour value " << int{c.value});
+    const std::string text = screen->picture(filled(64, 48, c.value), bios_mode_info(kVgaMode).palette, layout);
+    const auto rows = shown_rows(text);
+    ASSERT_EQ(rows.size(), 4u);
+    for (const auto& row : rows) {
+      ASSERT_EQ(row.size(), 10u);
+      for (const Cell& cell : row) {
+        const bool full = (cell.symbol == "\u2588" && cell.fg == c.ansi) || (cell.symbol == " " && cell.bg == c.ansi);
+        EXPECT_TRUE(full) << "'" << cell.symbol << "' " << cell.fg << "/" << cell.bg;
+        if (!c.ink) {
+          EXPECT_EQ(cell.symbol, " ");
+        }
+      }
+    }
+    EXPECT_EQ(text.substr(text.size() - 5), "\x1b[0m\n");  // attributes back to normal
+  }
+}
+
+TEST(TerminalScreen, ImagesAreOneSequenceOpenedAndClosedOfTheCanvasSize) {
+  const Surface page = filled(64, 48, 9);
+  const TerminalSize size{20, 10, 8, 16};
+  const TerminalLayout sixel_layout = terminal_layout(TerminalMode::sixel, {64, 48}, size);
+  std::string text = TerminalScreen::open(TerminalMode::sixel)->picture(page, bios_mode_info(kVgaMode).palette, sixel_layout);
+  EXPECT_EQ(text.rfind("\x1bP", 0), 0u);
+  EXPECT_NE(text.find("\"1;1;" + std::to_string(sixel_layout.canvas.width) + ";" +
+                      std::to_string(sixel_layout.canvas.height) + "#"),
+            std::string::npos);
+  EXPECT_EQ(text.find("\x1b", 1), text.size() - 3);  // the string terminator, then a newline
+  EXPECT_EQ(text.substr(text.size() - 3), "\x1b\\\n");
+
+  const TerminalLayout kitty_layout = terminal_layout(TerminalMode::kitty, {64, 48}, size);
+  text = TerminalScreen::open(TerminalMode::kitty)->picture(page, bios_mode_info(kVgaMode).palette, kitty_layout);
+  char opening[96];
+  std::snprintf(opening, sizeof opening, "\x1b_Ga=T,f=32,s=%d,v=%d,c=%d,r=%d,", kitty_layout.canvas.width,
+                kitty_layout.canvas.height, kitty_layout.cells.width, kitty_layout.cells.height);
+  EXPECT_EQ(text.rfind(opening, 0), 0u) << text.substr(0, 60);
+  EXPECT_EQ(text.substr(text.size() - 9), "\x1b_Gm=0\x1b\\\n");
 }
 
 TEST(TerminalModes, OnlySymbolsSixelAndKittyAreForcedByName) {
