@@ -107,6 +107,17 @@ struct BiosModeInfo {
 };
 const BiosModeInfo& bios_mode_info(uint8_t bios_mode);
 
+// A display of any size in place of the emulated adapter (penscope's --size): square pixels
+// in the 16 colours of the VGA. It opens as this mode number, which no BIOS mode has; its
+// size is the platform's (PcPlatform::set_virtual_display), so its info says 0 x 0.
+inline constexpr uint8_t kVirtualDisplayMode = 0x7F;
+inline constexpr int kVirtualDisplayMinSide = 64;
+inline constexpr int kVirtualDisplayMaxSide = 16384;
+
+// The same mode shown for paper and light screens: colour value 0 white, every other value
+// a shade with a contrast of at least 3:1 against white.
+BiosModeInfo with_light_palette(const BiosModeInfo& mode);
+
 // An emulated PC: answers the BIOS inquiries, ports and ROM as its hardware would, and owns
 // the screen surface that set-mode clears.
 class PcPlatform {
@@ -122,6 +133,11 @@ class PcPlatform {
 
   // BIOS video function 00h: sets the mode and clears the screen to colour 0.
   void set_video_mode(uint8_t bios_mode);
+  // The size kVirtualDisplayMode opens with; sides within the virtual display's bounds.
+  void set_virtual_display(int width, int height) {
+    virtual_width_ = width;
+    virtual_height_ = height;
+  }
   uint8_t video_mode() const { return video_mode_; }
   bool mode_set() const { return mode_set_; }
 
@@ -137,6 +153,7 @@ class PcPlatform {
   uint8_t crtc_index_ = 0;        // last register selected through port 3D4h
   uint8_t crtc_registers_[32] = {};
   uint32_t status_reads_ = 0;     // drives the retrace bit of port 3BAh
+  int virtual_width_ = 0, virtual_height_ = 0;
 };
 
 // The time-of-day clock in whole seconds. Pauses poll it and yield between polls.
