@@ -1,5 +1,6 @@
 #include "core/plot_input.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace penscope {
@@ -26,7 +27,7 @@ bool PlotInput::refill() {
   if (!stream_ || at_end_) return false;
   const size_t n = std::fread(storage_.get(), 1, buffer_size, stream_);
   if (n == 0) {
-    if (std::ferror(stream_)) read_error_ = true;
+    if (std::ferror(stream_)) read_error_ = errno != 0 ? errno : EIO;
     return false;
   }
   next_ = storage_.get();
@@ -61,8 +62,14 @@ int PlotInput::get_slow() {
   return c;
 }
 
+void PlotInput::stop() {
+  at_end_ = true;
+  next_ = end_;
+  pushed_back_ = kNone;
+}
+
 int PlotInput::close() {
-  int status = read_error_ ? EOF : 0;
+  int status = read_error_ != 0 ? EOF : 0;
   if (stream_ && owns_stream_ && std::fclose(stream_) != 0) status = EOF;
   stream_ = nullptr;
   at_end_ = true;

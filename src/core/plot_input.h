@@ -47,9 +47,14 @@ class PlotInput {
     if (c != end_of_input) pushed_back_ = c;
   }
 
+  // Drops the rest of the input: from here on every get() is the end of input.
+  void stop();
+
   // Closes the stream; returns 0 on success, like fclose. A read error met earlier also
   // makes the close fail, so a plot that was not read to its end never ends with status 0.
   int close();
+  // Why a read of the stream failed (an errno value); 0 while none has.
+  int read_error() const { return read_error_; }
 
  private:
   static constexpr int kNone = -2;
@@ -62,7 +67,7 @@ class PlotInput {
   std::FILE* stream_ = nullptr;
   bool owns_stream_ = false;
   bool at_end_ = false;
-  bool read_error_ = false;
+  int read_error_ = 0;
   int pushed_back_ = kNone;
   const unsigned char* next_ = nullptr;
   const unsigned char* end_ = nullptr;

@@ -14,7 +14,7 @@ namespace penscope {
 class Kernel;
 class PcPlatform;
 class Clock;
-class PageWriter;
+class PageSink;
 
 // Where diagnostics and messages go; standard output and error in the program, anything
 // (a memory stream) in tests.
@@ -31,7 +31,7 @@ struct Run {
   Kernel& kernel;
   PcPlatform& pc;
   Clock& clock;
-  PageWriter* pages = nullptr;  // null: pages are not written (tests)
+  PageSink* pages = nullptr;  // null: pages are not shown (tests)
   Console console;
 
   PlotterState plotter;
@@ -39,8 +39,7 @@ struct Run {
   int16_t debug_output = 0;
   int16_t plotter_type = 0;
   int16_t page_mark = 0;
-  bool pauses_enabled = true;   // --no-pause turns BP, PG and NR waits off
-  bool page_write_failed = false;
+  bool pauses_enabled = true;  // off where nobody watches the screen, and with --no-pause
 };
 
 }  // namespace penscope

@@ -128,6 +128,9 @@ class Kernel {
   const StrokeFont* builtin_font;  // what gfx_init puts back into slot 0
   Surface* surface = nullptr;  // the screen dev_line writes to; set by gfx_init
   View* view = nullptr;        // null: the screen shows the normalised space (gfx_set_view)
+  // A line was asked for with a lowered pen in a visible colour, whether or not any of it
+  // reached the screen: tells a plot drawn off the paper from one that draws nothing.
+  bool drew = false;
 
   // Window, viewport and device transform.
   void gfx_set_plot_area(double x_min, double x_max, double y_min, double y_max);

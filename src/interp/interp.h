@@ -51,18 +51,6 @@ std::unique_ptr<PlotInput> open_plot_file(const std::string& file_name);
 
 // ---- Start-up and the read loop ----
 
-// Everything start-up needs besides the options.
-struct RunEnvironment {
-  PcPlatform* pc;
-  Clock* clock;
-  PageWriter* pages = nullptr;
-  Console console;
-  bool pauses_enabled = true;
-};
-
-// Runs start-up and the read loop; returns the exit status.
-int run_plot(ViewerOptions& options, RunEnvironment& env);
-
 // Start-up steps after the options: paper row, display, pen colours, plotter_init.
 // Returns false (after printing the message) when no display could be opened.
 bool start_up(Run& run, const ViewerOptions& options);
@@ -85,7 +73,7 @@ void skip_encoded_polyline(Run& run);
 // ---- Plot control ----
 
 void plot_pause(Run& run, int16_t seconds);
-void clear_screen(Run& run);  // writes the page, then sets the mode again
+void clear_screen(Run& run);  // shows the page, then sets the mode again
 void begin_plot(Run& run);    // BP
 void page_advance(Run& run);  // PG
 

@@ -36,10 +36,9 @@ void plot_pause(Run& run, int16_t seconds) {
 }
 
 void clear_screen(Run& run) {
-  if (run.pages && !run.pages->write_before_clear(run.pc.surface(), run.kernel.g.bios_mode)) {
-    std::fprintf(run.console.err, "penscope: cannot write %s\n", run.pages->error().c_str());
-    run.page_write_failed = true;
-  }
+  // A sink that can take no more pages ends the run here: the handlers unwind through
+  // their own end-of-input paths.
+  if (run.pages && !run.pages->page_finished(run.pc.surface(), run.kernel.g.bios_mode)) run.input.stop();
   bios_video(run.pc, kBiosSetMode, run.kernel.g.bios_mode);
 }
 

@@ -1,7 +1,6 @@
 // Start-up and the read loop: paper, display, pens, plotter, then two characters a pass.
 #include "coord/coord.h"
 #include "interp/interp.h"
-#include "labels/labels.h"
 #include "video/video.h"
 
 namespace penscope {
@@ -67,29 +66,6 @@ void read_loop(Run& run) {
     const int c2 = in.get();
     dispatch(run, c1, c2);
   }
-}
-
-int run_plot(ViewerOptions& options, RunEnvironment& env) {
-  if (!options.plotter_input) {
-    std::fputs("Error opening source file\n", env.console.out);
-    return 1;
-  }
-  Kernel kernel(standard_font());
-  Run run(*options.plotter_input, kernel, *env.pc, *env.clock);
-  run.pages = env.pages;
-  run.console = env.console;
-  run.pauses_enabled = env.pauses_enabled;
-
-  if (!start_up(run, options)) return 1;
-  read_loop(run);
-  int status = run.input.close();
-
-  if (run.pages && !run.pages->write_final(run.pc.surface(), run.kernel.g.bios_mode)) {
-    std::fprintf(run.console.err, "penscope: cannot write %s\n", run.pages->error().c_str());
-    status = 1;
-  }
-  if (run.page_write_failed) status = 1;
-  return status;
 }
 
 }  // namespace penscope

@@ -39,6 +39,12 @@ std::optional<AdapterKind> adapter_kind_from_name(std::string_view name) {
   return std::nullopt;
 }
 
+const char* adapter_kind_name(AdapterKind kind) {
+  for (const KindName& k : kKindNames)
+    if (k.kind == kind) return k.name;
+  return "";
+}
+
 const char* adapter_kind_names() {
   return "vga, vga-mono, mcga, ega, ega-mono, ega-200, cga, att, hercules, hercules-plus, incolor, none";
 }

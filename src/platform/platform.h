@@ -1,9 +1,10 @@
 // What stands in for the PC: the pixel surface, the emulated video BIOS, I/O ports and ROM
-// that the adapter probes talk to, the time-of-day clock, and the PNG page writer.
+// that the adapter probes talk to, the time-of-day clock, and the sinks that show the screen.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -56,6 +57,7 @@ enum class AdapterKind {
 };
 std::optional<AdapterKind> adapter_kind_from_name(std::string_view name);
 const char* adapter_kind_names();  // "vga, vga-mono, ..." for messages and --help
+const char* adapter_kind_name(AdapterKind kind);
 
 // Where the adapter probes look, and where the emulated machine answers: the colour display
 // controller's register select and data ports, the two status ports, and the ROM bytes
@@ -170,46 +172,22 @@ class SystemClock final : public Clock {
   void yield() override;
 };
 
-// Writes the screen as indexed-colour PNG files, one per page.
-// Without %d in the path a run that never clears writes PATH itself; once a page has been
-// cleared, every page is written as STEM-1.png, STEM-2.png, ... A path holding %d always
-// numbers its pages, the number replacing %d.
-class PageWriter {
+// Shows the screen where a page ends and where the plot ends: PNG files, a window. It reads
+// the surface then and never sits on the pixel path.
+class PageSink {
  public:
-  explicit PageWriter(std::string path);
-
-  // The screen just before it is cleared. Returns false (with error()) when writing failed.
-  bool write_before_clear(const Surface& surface, uint8_t bios_mode);
-  // The screen at the end of the run.
-  bool write_final(const Surface& surface, uint8_t bios_mode);
-
-  // Refuses to write any page onto this file (the plot being read): such a write fails
-  // with an error and leaves the file alone. An empty name (standard input) protects nothing.
-  void protect_input(const std::string& plot_file);
-
-  // "PATH: reason" of the last failed write.
-  const std::string& error() const { return error_; }
-  int pages_written() const { return pages_written_; }
-
- private:
-  std::string path_for_page(int number) const;
-  bool write(const std::string& path, const Surface& surface, uint8_t bios_mode);
-
-  std::string path_;
-  bool numbered_ = false;  // a page has been cleared, or the path holds %d
-  int pages_ = 0;          // pages attempted, failed ones included: numbers never repeat
-  int pages_written_ = 0;
-  std::string error_;
-  bool protect_ = false;
-  uint64_t protected_device_ = 0, protected_inode_ = 0;
+  virtual ~PageSink() = default;
+  // The page just finished, before the screen is cleared for the next one. False ends the
+  // run: the sink cannot take more pages and has said why.
+  virtual bool page_finished(const Surface& surface, uint8_t bios_mode) = 0;
+  // The screen as the plot left it. False: it could not be shown (the sink has said why).
+  virtual bool plot_finished(const Surface& surface, uint8_t bios_mode) = 0;
 };
-
-// The PNG file name for a plot file: its base name with the extension replaced by .png,
-// in the current directory; "plot.png" for standard input (empty name).
-std::string default_png_path(const std::string& plot_file_name);
 
 // Writes one surface as an indexed PNG with the mode's palette and pixel aspect.
 // Returns an empty string on success, otherwise the reason.
 std::string write_png(const std::string& path, const Surface& surface, const BiosModeInfo& mode);
+// ... onto an open stream (standard output), which stays open.
+std::string write_png(std::FILE* file, const Surface& surface, const BiosModeInfo& mode);
 
 }  // namespace penscope

@@ -1,6 +1,5 @@
 // The screen as PNG files: indexed colour, the pixel values as they are, the mode's palette.
 #include <png.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,72 +126,13 @@ std::string write_png(const std::string& path, const Surface& surface, const Bio
   return failure.reason[0] ? failure.reason : "unknown error";
 }
 
-std::string default_png_path(const std::string& plot_file_name) {
-  const size_t slash = plot_file_name.find_last_of('/');
-  std::string base = slash == std::string::npos ? plot_file_name : plot_file_name.substr(slash + 1);
-  if (base.empty()) return "plot.png";
-  const size_t dot = base.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) base.erase(dot);
-  return base + ".png";
-}
-
-PageWriter::PageWriter(std::string path) : path_(std::move(path)) {
-  numbered_ = path_.find("%d") != std::string::npos;
-}
-
-void PageWriter::protect_input(const std::string& plot_file) {
-  struct stat st {};
-  protect_ = !plot_file.empty() && stat(plot_file.c_str(), &st) == 0;
-  if (protect_) {
-    protected_device_ = static_cast<uint64_t>(st.st_dev);
-    protected_inode_ = static_cast<uint64_t>(st.st_ino);
-  }
-}
-
-std::string PageWriter::path_for_page(int number) const {
-  const std::string n = std::to_string(number);
-  if (path_.find("%d") != std::string::npos) {
-    std::string out;
-    for (size_t i = 0; i < path_.size(); ++i) {
-      if (path_.compare(i, 2, "%d") == 0) {
-        out += n;
-        ++i;
-      } else {
-        out += path_[i];
-      }
-    }
-    return out;
-  }
-  std::string stem = path_;
-  if (stem.size() >= 4 && strcasecmp(stem.c_str() + stem.size() - 4, ".png") == 0) stem.resize(stem.size() - 4);
-  return stem + "-" + n + ".png";
-}
-
-bool PageWriter::write_before_clear(const Surface& surface, uint8_t bios_mode) {
-  numbered_ = true;
-  ++pages_;
-  return write(path_for_page(pages_), surface, bios_mode);
-}
-
-bool PageWriter::write_final(const Surface& surface, uint8_t bios_mode) {
-  ++pages_;
-  return write(numbered_ ? path_for_page(pages_) : path_, surface, bios_mode);
-}
-
-bool PageWriter::write(const std::string& path, const Surface& surface, uint8_t bios_mode) {
-  struct stat st {};
-  if (protect_ && stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == protected_device_ &&
-      static_cast<uint64_t>(st.st_ino) == protected_inode_) {
-    error_ = path + ": is the plot file being read; not overwriting it";
-    return false;
-  }
-  const std::string reason = write_png(path, surface, bios_mode_info(bios_mode));
-  if (!reason.empty()) {
-    error_ = path + ": " + reason;
-    return false;
-  }
-  ++pages_written_;
-  return true;
+std::string write_png(std::FILE* file, const Surface& surface, const BiosModeInfo& mode) {
+  if (surface.width() <= 0 || surface.height() <= 0) return "no video mode set, nothing to write";
+  PngFailure failure{};
+  if (!encode(file, surface, mode, failure)) return failure.reason[0] ? failure.reason : "unknown error";
+  // The picture must have left the buffer before we call it written.
+  if (std::fflush(file) != 0) return std::strerror(errno);
+  return {};
 }
 
 }  // namespace penscope

@@ -1,13 +1,16 @@
 // The program as a user runs it: arguments, environment, messages, exit status, files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,8 +33,21 @@ struct Result {
   std::string out, err;
 };
 
-// Runs penscope in its own temporary folder with the given arguments, HPGL variable
-// (unset when null) and standard input.
+// One call of the program. Standard input holds `input`, unless it is the file or folder
+// `input_path` or closed; standard output is a file, or a pipe read while the program runs.
+struct Call {
+  std::vector<std::string> args{};
+  const char* hpgl = nullptr;  // the HPGL variable; unset when null
+  std::string input{};
+  std::string input_path{};
+  bool input_closed = false;
+  bool output_to_pipe = false;
+  std::string output_path{};  // else: standard output appended to this file, if named
+};
+
+constexpr int kHung = -2;  // status of a call that had to be killed
+
+// Runs penscope in its own temporary folder.
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(folder.path().empty()); }
@@ -39,16 +55,36 @@ class Cli : public ::testing::Test {
   std::string path(const std::string& name) const { return folder.at(name); }
 
   Result run(const std::vector<std::string>& args, const char* hpgl = nullptr, const std::string& input = "") {
-    write_file(path(".stdin"), input);
+    return run(Call{args, hpgl, input});
+  }
+
+  Result run(const Call& call) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, path(".stdin").c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, path(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (call.input_closed) {
+      posix_spawn_file_actions_addclose(&actions, 0);
+    } else if (!call.input_path.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 0, path(call.input_path).c_str(), O_RDONLY, 0);
+    } else {
+      write_file(path(".stdin"), call.input);
+      posix_spawn_file_actions_addopen(&actions, 0, path(".stdin").c_str(), O_RDONLY, 0);
+    }
+    int pipe_ends[2] = {-1, -1};
+    if (call.output_to_pipe) {
+      EXPECT_EQ(pipe(pipe_ends), 0);
+      posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+      posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+      posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+    } else if (!call.output_path.empty()) {
+      posix_spawn_file_actions_addopen(&actions, 1, path(call.output_path).c_str(), O_WRONLY | O_APPEND, 0);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, path(".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, path(".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
     std::vector<std::string> argv_text{PENSCOPE_BINARY};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    argv_text.insert(argv_text.end(), call.args.begin(), call.args.end());
     std::vector<char*> argv;
     for (std::string& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -56,7 +92,7 @@ class Cli : public ::testing::Test {
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e)
       if (std::string(*e).rfind("HPGL=", 0) != 0) env_text.emplace_back(*e);
-    if (hpgl) env_text.push_back(std::string("HPGL=") + hpgl);
+    if (call.hpgl) env_text.push_back(std::string("HPGL=") + call.hpgl);
     std::vector<char*> envp;
     for (std::string& e : env_text) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -66,13 +102,32 @@ class Cli : public ::testing::Test {
     const int spawned = posix_spawn(&pid, PENSCOPE_BINARY, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0);
+    if (call.output_to_pipe) {
+      close(pipe_ends[1]);
+      char buffer[4096];
+      for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        result.out.append(buffer, static_cast<size_t>(n));
+      close(pipe_ends[0]);
+    }
     if (spawned != 0) return result;
-    int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-    result.out = read_file(path(".stdout"));
+    result.status = wait_for(pid);
+    if (!call.output_to_pipe && call.output_path.empty()) result.out = read_file(path(".stdout"));
     result.err = read_file(path(".stderr"));
     return result;
+  }
+
+  // The exit status; a program still running after a minute (a pause no one should wait
+  // for, a loop) is killed and reported as kHung.
+  static int wait_for(pid_t pid) {
+    int wait_status = 0;
+    for (int tick = 0; tick < 6000; ++tick) {
+      if (waitpid(pid, &wait_status, WNOHANG) == pid)
+        return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+      usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &wait_status, 0);
+    return kHung;
   }
 
   // A plot file in the folder.
@@ -94,9 +149,21 @@ TEST_F(Cli, VersionAndHelp) {
   Result help = run({"-v", "plot.hpgl", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind(kUsageLine, 0), 0u) << help.out;
-  for (const char* option : {"--output=PATH", "--adapter=NAME", "--no-pause", "--help", "--version"})
+  // Every plotter option on a line of its own, and every long option.
+  for (const char* option : {"-A ", "-B ", "-C ", "-D ", "-E ", "-A4 ", "-A3 ", "-A2 ", "-A1 ", "-A0 ", "-dp ",
+                             "-70 ", "-75 ", "-c ", "-e ", "-v ", "-db "})
+    EXPECT_NE(help.out.find(std::string("\n  ") + option), std::string::npos) << option;
+  for (const char* option : {"--output=PATH", "--output PATH", "--adapter=NAME", "--adapter NAME", "--max-pages=N",
+                             "--no-pause", "--help", "--version", "\n  --  "})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
-  EXPECT_NE(help.out.find("vga"), std::string::npos);
+  EXPECT_NE(help.out.find("-A4   paper A4, 297 x 210 mm"), std::string::npos);
+  EXPECT_NE(help.out.find("-v    force the 640 x 480 mode with 16 colours"), std::string::npos);
+  // Adapters on which detection finds no mode are marked; the others are not.
+  EXPECT_NE(help.out.find(" vga,"), std::string::npos);
+  EXPECT_NE(help.out.find(" hercules (no supported mode),"), std::string::npos);
+  EXPECT_NE(help.out.find(" none (no supported mode)\n"), std::string::npos);
+  EXPECT_EQ(help.out.find("vga (no"), std::string::npos);
+  EXPECT_EQ(help.out.find("ega (no"), std::string::npos);
   EXPECT_EQ(help.err, "");
 }
 
@@ -108,7 +175,6 @@ TEST_F(Cli, OptionErrorsEndWithStatusOne) {
   } cases[] = {
       {{"-x", file}, "\npenscope: unknown option:  x\n" + kUsageLine},
       {{"--frob", file}, "\npenscope: unknown option:  -frob\n" + kUsageLine},
-      {{"--output", file}, "\npenscope: unknown option:  -output\n" + kUsageLine},
       {{"-A4", "-A3", file}, "penscope:  more than one paper size options selected\n"},
       {{"-dp", "-75", file}, "penscope:  more than one plotter type selected\n"},
   };
@@ -219,9 +285,162 @@ TEST_F(Cli, ThePlotFileIsNeverOverwritten) {
 }
 
 TEST_F(Cli, BadLongOptionValues) {
-  Result empty_output = run({"--output=", "x.hpgl"});
-  EXPECT_EQ(empty_output.status, 2);
-  EXPECT_NE(empty_output.err.find("--output"), std::string::npos);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--output=", "x.hpgl"}, {"x.hpgl", "--output"}}) {
+    Result r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "penscope: --output needs a file name (or - for standard output)\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// How many whole PNG pictures (signature to IEND) follow each other in `bytes`, and
+// whether anything else is there: -1 then.
+int count_pngs(const std::string& bytes) {
+  static const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
+  int pictures = 0;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes.compare(at, 8, kSignature) != 0) return -1;
+    at += 8;
+    for (bool ended = false; !ended;) {
+      if (at + 12 > bytes.size()) return -1;
+      const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+      const uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+      ended = bytes.compare(at + 4, 4, "IEND") == 0;
+      at += 12 + length;
+    }
+    ++pictures;
+  }
+  return at == bytes.size() ? pictures : -1;
+}
+
+const std::string kSecondPage = "PU0,0;PD;PA2000,500;";
+const std::string kOffPaperHint =
+    "nothing of the plot fell inside the paper's drawing area; try a larger paper (-A to -E, -A4 to -A0) or "
+    "-dp (origin in the middle of the paper)\n";
+
+// The plot files every case of the table finds in its folder. None may change.
+const std::map<std::string, std::string> kPlots = {
+    {"square.hpgl", kSquare},
+    {"foal.hpgl", kSquare + "PG;"},                               // ends with PG
+    {"two.hpgl", kSquare + "PG;" + kSecondPage + "PG;"},          // two pages, then PG
+    {"plot-1.png", kSquare + "PG;" + kSecondPage},                // a plot named like a page
+    {"off.hpgl", "IN;SP1;PU20000,20000;PD30000,30000;"},          // wholly off the paper
+    {"-odd.hpgl", kSquare},
+    {"pauses.hpgl", "SP1;PD;PA1000,1000;PG;NR3600;PA0,0;NR3600;BP;"},
+    {"five.hpgl", "SP1;PD;PA1000,1000;PG;PA2000,1000;PG;PA1000,2000;PG;PA2000,2000;PG;PA3000,3000;"},
+    {"again.hpgl", kSquare},
+    {"again.png", kSquare},                                       // a plot named like a page
+    {"diag.hpgl", "SP1;PD5;PU1000,1000;PD2000,2000;"},           // -db reports the PD
+};
+
+struct CliCase {
+  const char* what;
+  Call call;
+  int status;
+  std::string out;  // unless stdout_pngs >= 0
+  std::string err;
+  std::vector<std::string> made;    // files there afterwards
+  std::vector<std::string> absent;  // files not there
+  int stdout_pngs = -1;             // whole PNG pictures on standard output
+};
+
+TEST_F(Cli, PenscopesOwnLayerCallByCall) {
+  const std::string limit =
+      "penscope: five.hpgl: more pages than the limit of 3; stopped (--max-pages=N changes the limit)\n";
+  const CliCase cases[] = {
+      {"one file, drawn inside the paper: silence", {{"square.hpgl"}}, 0, "", "", {"square.png"}, {}},
+      {"several files, each to its own name", {{"square.hpgl", "foal.hpgl", "two.hpgl"}}, 0, "", "",
+       {"square.png", "foal.png", "two-1.png", "two-2.png"}, {"two.png", "foal-1.png"}},
+      {"several files with %s", {{"--output=out/%s-%d.png", "square.hpgl", "two.hpgl"}}, 0, "", "",
+       {"out/square-1.png", "out/two-1.png", "out/two-2.png"}, {"out/two-3.png", "square.png"}},
+      {"several files, --output without %s", {{"square.hpgl", "foal.hpgl", "--output=x.png"}}, 2, "",
+       "penscope: with several plot files, --output needs %s for each plot's name (e.g. --output=%s.png)\n", {},
+       {"x.png", "square.png", "foal.png"}},
+      {"a missing file among several", {{"square.hpgl", "missing.hpgl", "foal.hpgl"}}, 1,
+       "Error opening source file\n", "", {"square.png", "foal.png"}, {"missing.png"}},
+      {"an option after a file", {{"square.hpgl", "-A4", "foal.hpgl", "-v"}}, 2, "",
+       "penscope: options after a file name: -A4 -v; options come before the files (-- ends the options)\n", {},
+       {"square.png", "foal.png"}},
+      {"-- ends the options", {{"-v", "--", "-odd.hpgl"}}, 0, "", "", {"-odd.png"}, {}},
+      {"--output PATH", {{"--output", "pic.png", "square.hpgl"}}, 0, "", "", {"pic.png"}, {"square.png"}},
+      {"--adapter NAME", {{"--adapter", "none", "square.hpgl"}}, 1,
+       "Unable to detect supported graphix adapter\n", "", {}, {"square.png"}},
+      {"a plot ending with PG keeps one page", {{"foal.hpgl"}}, 0, "", "", {"foal.png"},
+       {"foal-1.png", "foal-2.png"}},
+      {"no blank last page after two", {{"two.hpgl", "--output=pages.png"}}, 0, "", "",
+       {"pages-1.png", "pages-2.png"}, {"pages-3.png", "pages.png"}},
+      {"a plot wholly off the paper", {{"off.hpgl"}}, 0, "", "penscope: off.hpgl: " + kOffPaperHint, {"off.png"}, {}},
+      {"PG and NR without a window do not wait", {{"pauses.hpgl"}}, 0, "", "", {"pauses-1.png", "pauses-2.png"},
+       {"pauses-3.png"}},
+      {"--output=- into a pipe", {{"--output=-", "square.hpgl"}, nullptr, "", "", false, true}, 0, "", "", {},
+       {"-", "square.png"}, 1},
+      {"--output=- with two pages", {{"--output=-", "two.hpgl"}, nullptr, "", "", false, true}, 1, "",
+       "penscope: two.hpgl: the plot has more than one page and standard output takes one; name the pages with "
+       "--output=NAME-%d.png\n",
+       {}, {"-", "-1.png", "two-1.png"}, 1},
+      {"--output=- sends every message to standard error",
+       {{"-db", "--output=-", "diag.hpgl"}, nullptr, "", "", false, true}, 0, "", "PD: missing y-value\n", {}, {}, 1},
+      {"standard input closed", {{}, nullptr, "", "", true}, 1, "",
+       "penscope: cannot read standard input: Bad file descriptor\n", {}, {"plot.png"}},
+      {"standard input a folder", {{}, nullptr, "", "."}, 1, "",
+       "penscope: cannot read standard input: Is a directory\n", {}, {"plot.png"}},
+      {"a file that cannot be read", {{"/proc/self/mem"}}, 1, "",
+       "penscope: cannot read /proc/self/mem: Input/output error\n", {}, {"mem.png"}},
+      {"standard input is never overwritten", {{}, nullptr, "", "plot-1.png"}, 1, "",
+       "penscope: cannot write plot-1.png: is a plot file being read; not overwriting it\n", {}, {"plot-2.png"}},
+      {"nor is another plot of the call", {{"again.hpgl", "again.png"}}, 1, "",
+       "penscope: cannot write again.png: is a plot file being read; not overwriting it\n"
+       "penscope: cannot write again.png: is a plot file being read; not overwriting it\n",
+       {}, {}},
+      {"nor is standard output appended to the plot", {{"--output=-", "square.hpgl"}, nullptr, "", "", false, false,
+       "square.hpgl"}, 1, "", "penscope: cannot write standard output: is a plot file being read; not overwriting it\n",
+       {}, {}},
+      {"/dev/null takes every page", {{"two.hpgl", "--output=/dev/null"}}, 0, "", "", {}, {"two-1.png"}},
+      {"a full disk is said once", {{"five.hpgl", "--output=/dev/full"}}, 1, "",
+       "penscope: cannot write /dev/full: No space left on device\n", {}, {}},
+      {"the page limit", {{"--max-pages=3", "five.hpgl"}}, 1, "", limit,
+       {"five-1.png", "five-2.png", "five-3.png"}, {"five-4.png", "five.png"}},
+      {"the page limit, --max-pages N", {{"--max-pages", "3", "five.hpgl"}}, 1, "", limit, {"five-3.png"},
+       {"five-4.png"}},
+      {"five pages under the default limit", {{"five.hpgl"}}, 0, "", "", {"five-5.png"}, {"five-6.png"}},
+  };
+  for (const CliCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove_all(entry);
+    for (const auto& [name, text] : kPlots) plot(name, text);
+    mkdir(path("out").c_str(), 0755);
+
+    const Result r = run(c.call);
+    EXPECT_EQ(r.status, c.status);
+    if (c.stdout_pngs >= 0)
+      EXPECT_EQ(count_pngs(r.out), c.stdout_pngs);
+    else
+      EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    for (const std::string& name : c.made) EXPECT_TRUE(exists(path(name))) << name;
+    for (const std::string& name : c.absent) EXPECT_FALSE(exists(path(name))) << name;
+    for (const auto& [name, text] : kPlots) EXPECT_EQ(read_file(path(name)), text) << name;
+  }
+}
+
+TEST_F(Cli, APipeNamedByOutputTakesEveryPage) {
+  plot("two.hpgl", kSquare + "PG;" + kSecondPage + "PG;");
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+  // Held open for reading and writing, so that each page's open neither blocks nor meets
+  // a closed reader; three small pictures fit the pipe's buffer.
+  const int reader = open(path("pipe").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const Result r = run({"two.hpgl", "--output=pipe"});
+  std::string received(1 << 16, '\0');
+  const ssize_t n = read(reader, received.data(), received.size());
+  close(reader);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  received.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  EXPECT_EQ(count_pngs(received), 2);
+  EXPECT_FALSE(exists(path("pipe-1.png")));
 }
 
 }  // namespace

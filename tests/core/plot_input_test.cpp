@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -112,13 +113,32 @@ TEST(PlotInput, CloseReportsItsStatus) {
   EXPECT_EQ(memory->close(), 0);
 }
 
-TEST(PlotInput, AReadErrorMakesTheCloseFail) {
-  // A write-only stream cannot be read: the error shows at the close.
-  std::FILE* write_only = std::fopen("/dev/null", "wb");
-  ASSERT_NE(write_only, nullptr);
-  PlotInput in(write_only);
-  EXPECT_EQ(in.get(), kEnd);
-  EXPECT_NE(in.close(), 0);
+TEST(PlotInput, AReadErrorKeepsItsReasonAndMakesTheCloseFail) {
+  // A write-only stream cannot be read; a folder opens but cannot be read.
+  const struct {
+    const char* path;
+    const char* mode;
+    int reason;
+  } cases[] = {{"/dev/null", "wb", EBADF}, {"/", "rb", EISDIR}};
+  for (const auto& c : cases) {
+    std::FILE* stream = std::fopen(c.path, c.mode);
+    ASSERT_NE(stream, nullptr) << c.path;
+    PlotInput in(stream);
+    EXPECT_EQ(in.read_error(), 0);
+    EXPECT_EQ(in.get(), kEnd);
+    EXPECT_EQ(in.read_error(), c.reason) << c.path;
+    EXPECT_NE(in.close(), 0) << c.path;
+  }
+}
+
+TEST(PlotInput, StopEndsTheInputWhereItStands) {
+  FileInput source("PA1,2;PD3,4;");
+  PlotInput in(source.file);
+  EXPECT_EQ(in.get(), 'P');
+  in.unget('P');
+  in.stop();  // the pushed-back byte goes too
+  EXPECT_EQ(drain(in), "<END><END>");
+  EXPECT_EQ(in.close(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "interp/interp.h"
 #include "support/test_support.h"
@@ -173,49 +174,47 @@ TEST(Pause, NrWaitsItsTruncatedValue) {
   }
 }
 
-TEST(RunPlot, WritesEveryPageAndTheLast) {
-  const testing::TemporaryFolder folder;
-  ASSERT_FALSE(folder.path().empty());
-  const std::string plot = "SP1;PD;PA1000,1000;PG;PU;PA0,0;PD;PA2000,500;";
-  ViewerOptions options;
-  options.plotter_input = PlotInput::from_string(plot.data(), plot.size());
-  PcPlatform pc;
-  testing::FakeClock clock;
-  PageWriter pages(folder.at("out.png"));
-  testing::CapturedStream out, err;
-  RunEnvironment env{&pc, &clock, &pages, Console{out.file(), err.file()}, true};
-  EXPECT_EQ(run_plot(options, env), 0);
-  EXPECT_EQ(pages.pages_written(), 2);
-  EXPECT_TRUE(testing::exists(folder.at("out-1.png")));
-  EXPECT_TRUE(testing::exists(folder.at("out-2.png")));
-  EXPECT_EQ(out.text() + err.text(), "");
-  EXPECT_EQ(clock.time - 1000, 6);
-}
-
-TEST(RunPlot, AFailedPageWriteIsReportedAndEndsWithStatusOne) {
-  for (const char* plot : {"PG;PA0,0;", "PA0,0;"}) {
-    ViewerOptions options;
-    options.plotter_input = PlotInput::from_string(plot, std::char_traits<char>::length(plot));
-    PcPlatform pc;
-    testing::FakeClock clock;
-    PageWriter pages("/nonexistent-folder/out.png");
-    testing::CapturedStream out, err;
-    RunEnvironment env{&pc, &clock, &pages, Console{out.file(), err.file()}, false};
-    EXPECT_EQ(run_plot(options, env), 1) << plot;
-    EXPECT_EQ(out.text(), "") << plot;
-    EXPECT_EQ(err.text().rfind("penscope: cannot write /nonexistent-folder/out", 0), 0u) << err.text();
+// Records the pages it is shown, as lit pixel counts, and refuses from a given page on.
+struct RecordingSink final : PageSink {
+  explicit RecordingSink(size_t refuse_from) : refuse_from(refuse_from) {}
+  bool page_finished(const Surface& surface, uint8_t) override {
+    long lit = 0;
+    for (uint8_t p : surface.pixels()) lit += p != 0;
+    pages.push_back(lit);
+    return pages.size() < refuse_from;
   }
+  bool plot_finished(const Surface&, uint8_t) override { return true; }
+  size_t refuse_from;
+  std::vector<long> pages;
+};
+
+TEST(ClearScreen, ShowsEachPageToTheSinkBeforeClearing) {
+  const std::string plot = "SP1;PD;PA1000,1000;PG;PU0,0;BP;SP1;PD;PA2000,500;PG;PA3000,3000;";
+  RecordingSink all(100);
+  TestRun t(plot);
+  t.run.pages = &all;
+  t.go();
+  // PG after a drawing, BP after a move with the pen up (no page), PG again.
+  ASSERT_EQ(all.pages.size(), 2u);
+  EXPECT_GT(all.pages[0], 0);
+  EXPECT_GT(all.pages[1], 0);
+  EXPECT_GT(t.lit_pixels(), 0);
 }
 
-TEST(RunPlot, AnUnopenedPlotEndsBeforeTheDisplayIsTouched) {
-  ViewerOptions options;  // no input
-  PcPlatform pc;
-  testing::FakeClock clock;
-  testing::CapturedStream out, err;
-  RunEnvironment env{&pc, &clock, nullptr, Console{out.file(), err.file()}, false};
-  EXPECT_EQ(run_plot(options, env), 1);
-  EXPECT_EQ(out.text(), "Error opening source file\n");
-  EXPECT_FALSE(pc.mode_set());
+TEST(ClearScreen, ASinkThatRefusesAPageEndsTheRun) {
+  // At PG, and at BP, whose kind/value pairs are then never read.
+  for (const char* plot : {"SP1;PD;PA1000,1000;PG;PD;PA2000,500;PG;PA3000,3000;",
+                           "SP1;PD;PA1000,1000;BP1,\"PA2000,500\";SP1;PD;PA3000,3000;"}) {
+    RecordingSink first_only(1);
+    TestRun t(plot);
+    t.run.pages = &first_only;
+    t.go();
+    EXPECT_EQ(first_only.pages.size(), 1u) << plot;
+    EXPECT_EQ(t.lit_pixels(), 0) << plot;  // cleared, and nothing drawn after
+    EXPECT_EQ(t.out_text() + t.err_text(), "") << plot;
+    EXPECT_EQ(rest_of(t.run.input), "") << plot;
+    EXPECT_EQ(t.run.input.close(), 0) << plot;
+  }
 }
 
 }  // namespace

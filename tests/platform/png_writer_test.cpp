@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -152,77 +150,21 @@ TEST_F(PngTest, FailuresAreReportedNeverSuccess) {
   EXPECT_FALSE(exists(at("empty.png")));
 }
 
-TEST(DefaultPngPath, BaseNameWithItsExtensionReplaced) {
-  const struct {
-    const char* plot;
-    const char* png;
-  } cases[] = {
-      {"", "plot.png"},           {"drawing.plt", "drawing.png"}, {"dir/sub/map.hpgl", "map.png"},
-      {"noext", "noext.png"},     {"a.b.plt", "a.b.png"},         {"dir.d/file", "file.png"},
-      {".hidden", ".hidden.png"}, {"dir/", "plot.png"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(default_png_path(c.plot), c.png) << c.plot;
-}
+TEST_F(PngTest, AnOpenStreamTakesThePictureAndStaysOpen) {
+  const Surface s = screen(0x12, {{3, 4, 9}});
+  std::FILE* file = std::fopen(at("stream.png").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(write_png(file, s, bios_mode_info(0x12)), "");
+  EXPECT_EQ(std::fputc('x', file), 'x');  // still open, and the picture already flushed
+  const PngImage before_close = read_png(at("stream.png"));
+  std::fclose(file);
+  ASSERT_TRUE(before_close.ok);
+  EXPECT_EQ(before_close.pixels, s.pixels());
 
-TEST_F(PngTest, PageNames) {
-  const Surface s = screen(0x12, {{0, 0, 2}});
-  {
-    PageWriter single(at("one.png"));  // never cleared: PATH itself
-    ASSERT_TRUE(single.write_final(s, 0x12));
-    EXPECT_TRUE(exists(at("one.png")));
-    EXPECT_FALSE(exists(at("one-1.png")));
-  }
-  {
-    PageWriter pages(at("many.png"));  // cleared: every page numbered, the last too
-    ASSERT_TRUE(pages.write_before_clear(s, 0x12));
-    ASSERT_TRUE(pages.write_before_clear(s, 0x12));
-    ASSERT_TRUE(pages.write_final(s, 0x12));
-    EXPECT_EQ(pages.pages_written(), 3);
-    EXPECT_TRUE(exists(at("many-1.png")) && exists(at("many-2.png")) && exists(at("many-3.png")));
-    EXPECT_FALSE(exists(at("many.png")));
-  }
-  {
-    PageWriter numbered(at("n%d.png"));  // %d always numbers
-    ASSERT_TRUE(numbered.write_final(s, 0x12));
-    EXPECT_TRUE(exists(at("n1.png")));
-  }
-  {
-    PageWriter bare(at("picture"));  // no .png to take off
-    ASSERT_TRUE(bare.write_before_clear(s, 0x12));
-    EXPECT_TRUE(exists(at("picture-1.png")));
-  }
-}
-
-TEST_F(PngTest, PageErrorNamesTheFileAndTheReason) {
-  const Surface s = screen(0x12, {});
-  PageWriter pages(at("missing/out.png"));
-  EXPECT_FALSE(pages.write_final(s, 0x12));
-  EXPECT_EQ(pages.error(), at("missing/out.png") + ": No such file or directory");
-  EXPECT_EQ(pages.pages_written(), 0);
-}
-
-TEST_F(PngTest, TheInputPlotFileIsNeverOverwritten) {
-  const Surface s = screen(0x12, {{0, 0, 1}});
-  const std::string plot = at("in.png");  // a plot file whose name looks like the output
-  { std::ofstream(plot) << "IN;PA0,0;PD100,100;"; }
-  ASSERT_EQ(symlink(plot.c_str(), at("link.png").c_str()), 0);
-  ASSERT_EQ(link(plot.c_str(), at("hard.png").c_str()), 0);
-
-  for (const std::string& target : {plot, at("link.png"), at("hard.png")}) {
-    PageWriter pages(target);
-    pages.protect_input(plot);
-    EXPECT_FALSE(pages.write_final(s, 0x12)) << target;
-    EXPECT_NE(pages.error().find(target + ": "), std::string::npos);
-  }
-  EXPECT_EQ(testing::read_file(plot), "IN;PA0,0;PD100,100;");
-
-  // Another target is written as usual; standard input protects nothing.
-  PageWriter other(at("out.png"));
-  other.protect_input(plot);
-  EXPECT_TRUE(other.write_final(s, 0x12));
-  PageWriter from_stdin(at("out.png"));
-  from_stdin.protect_input("");
-  EXPECT_TRUE(from_stdin.write_final(s, 0x12));
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(write_png(full, s, bios_mode_info(0x12)), "No space left on device");
+  std::fclose(full);
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+// penscope's own layer around the plotter: the command line, several plot files in one call,
+// page files and their names, and choosing where the screen is shown. With none of its
+// options given, the interpreter runs exactly as it would alone.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interp/interp.h"
+#include "platform/platform.h"
+
+namespace penscope {
+
+// ---- The command line ----
+
+// penscope's own usage errors; the plotter's option errors keep their status 1.
+inline constexpr int kUsageErrorStatus = 2;
+inline constexpr int kDefaultMaxPages = 10000;
+
+struct CommandLine {
+  enum class Action { preview, help, version };
+  Action action = Action::preview;
+  // The program path, then the plotter's options as given: what the plotter's own
+  // option parsing sees. Our long options and the file names are taken out.
+  std::vector<std::string> plotter_args;
+  std::vector<std::string> files;  // empty: standard input
+  std::optional<std::string> output;
+  AdapterKind adapter = AdapterKind::vga;
+  bool no_pause = false;
+  int max_pages = kDefaultMaxPages;
+};
+
+// The command line, or the message of a usage error (without the leading "penscope: ").
+struct ParsedCommandLine {
+  CommandLine line;
+  std::string error;
+};
+
+// args[0] is the program path.
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The --help text.
+void print_help(std::FILE* out, const std::string& program);
+
+// ---- Page files ----
+
+// The plot's base name without its extension; "plot" for standard input (empty name).
+std::string plot_stem(const std::string& plot_file_name);
+// The PNG name for a plot without --output: its stem with .png, in the current directory.
+std::string default_png_path(const std::string& plot_file_name);
+// --output's PATH for one plot: every %s replaced by the plot's stem.
+std::string output_path_for(const std::string& output, const std::string& plot_file_name);
+
+// A file as the system knows it, whatever name it is reached by.
+struct FileIdentity {
+  uint64_t device;
+  uint64_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of a regular file, by name or by open descriptor; none for anything else
+// (a pipe, a device, a missing file), which a page cannot overwrite.
+std::optional<FileIdentity> regular_file_identity(const std::string& path);
+std::optional<FileIdentity> regular_file_identity(int descriptor);
+
+// The pages of one plot as PNG files. Where they go, by PATH:
+// - holding %d: every page numbered, the number in place of %d;
+// - "-": standard output, which takes a single page;
+// - an existing file that is not a regular one (/dev/null, a pipe): every page, as is;
+// - otherwise PATH itself for a plot of one page, STEM-1.png, STEM-2.png, ... for more.
+// A blank last page after pages already finished is not written: a plot that ends with PG
+// keeps one page. The first page waits in memory until the next shows whether it needs
+// a number. The first failure (a write, the page limit) is said once and ends the run.
+class PngPages final : public PageSink {
+ public:
+  // plot_name names the plot in messages; max_pages is the page limit.
+  PngPages(std::string path, std::string plot_name, int max_pages, std::FILE* err);
+
+  // No page is ever written onto this file (a plot being read).
+  void guard(const FileIdentity& plot_file) { guarded_.push_back(plot_file); }
+
+  bool page_finished(const Surface& surface, uint8_t bios_mode) override;
+  bool plot_finished(const Surface& surface, uint8_t bios_mode) override;
+  // The plot ended before its last page was finished (it could not be read to its end):
+  // pages finished so far are kept, the unfinished one is dropped.
+  bool plot_abandoned();
+
+  int pages_written() const { return written_; }
+  bool all_blank() const { return !drawn_page_written_; }  // no page written shows anything
+  bool stopped() const { return stopped_; }
+
+ private:
+  enum class Target { file, numbered, standard_output, device };
+
+  bool take(const Surface& surface, uint8_t bios_mode, bool last);
+  bool release_held(bool only_page);
+  bool write(const std::string& path, const Surface& surface, uint8_t bios_mode);
+  bool stop(const std::string& message);
+  std::string numbered_path(int number) const;
+
+  std::string path_;
+  std::string plot_name_;
+  int max_pages_;
+  std::FILE* err_;
+  Target target_ = Target::file;
+  std::vector<FileIdentity> guarded_;
+
+  int pages_ = 0;  // pages finished and kept, the held one included
+  int written_ = 0;
+  bool drawn_page_written_ = false;
+  bool stopped_ = false;
+  bool holding_ = false;
+  Surface held_;
+  uint8_t held_mode_ = 0;
+};
+
+// ---- Previewing ----
+
+// What every plot of one call shares.
+struct PreviewSettings {
+  AdapterKind adapter = AdapterKind::vga;
+  bool pauses_enabled = false;
+  std::optional<std::string> output;
+  int max_pages = kDefaultMaxPages;
+  Console console;
+  std::vector<FileIdentity> plot_files;  // guarded against every page
+};
+
+// Interprets one plot (options.plotter_input, already opened) and shows its pages;
+// returns the exit status.
+int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock& clock);
+
+// The whole program: args[0] is the program path, hpgl_env the HPGL variable or null.
+int penscope_main(const std::vector<std::string>& args, const char* hpgl_env);
+
+}  // namespace penscope

@@ -1,0 +1,98 @@
+// The command line: penscope's long options are taken out wherever they stand (up to --);
+// the plotter's own options stay, in order, for its option parsing; the rest is file names.
+#include <charconv>
+#include <string_view>
+
+#include "app/app.h"
+
+namespace penscope {
+namespace {
+
+// A long option that takes a value, as --name=VALUE or as --name VALUE. Returns false when
+// args[at] is not this option; `missing` is set when it is but no value follows.
+bool long_option_value(const std::vector<std::string>& args, size_t& at, std::string_view name,
+                       std::string& value, bool& missing) {
+  const std::string_view arg = args[at];
+  if (!arg.starts_with(name)) return false;
+  const std::string_view rest = arg.substr(name.size());
+  if (rest.starts_with('=')) {
+    value = std::string(rest.substr(1));
+    return true;
+  }
+  if (!rest.empty()) return false;
+  missing = at + 1 >= args.size();
+  if (!missing) value = args[++at];
+  return true;
+}
+
+std::optional<int> page_count(std::string_view text) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc() || end != text.data() + text.size() || n < 1) return std::nullopt;
+  return n;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
+  ParsedCommandLine result;
+  CommandLine& line = result.line;
+  line.plotter_args.push_back(args.empty() ? std::string("penscope") : args[0]);
+  auto fail = [&result](std::string message) {
+    result.error = std::move(message);
+    return std::move(result);
+  };
+
+  std::vector<std::string> late_options;  // plotter options after a file name
+  bool options_ended = false;
+  for (size_t at = 1; at < args.size(); ++at) {
+    const std::string& arg = args[at];
+    if (options_ended) {
+      line.files.push_back(arg);
+      continue;
+    }
+    std::string value;
+    bool missing = false;
+    if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help" || arg == "--version") {
+      line.action = arg == "--help" ? CommandLine::Action::help : CommandLine::Action::version;
+      return result;
+    } else if (arg == "--no-pause") {
+      line.no_pause = true;
+    } else if (long_option_value(args, at, "--output", value, missing)) {
+      if (missing || value.empty()) return fail("--output needs a file name (or - for standard output)");
+      line.output = value;
+    } else if (long_option_value(args, at, "--adapter", value, missing)) {
+      const std::optional<AdapterKind> kind = adapter_kind_from_name(value);
+      if (missing) return fail(std::string("--adapter needs a name: ") + adapter_kind_names());
+      if (!kind) return fail("unknown adapter '" + value + "'; known adapters: " + adapter_kind_names());
+      line.adapter = *kind;
+    } else if (long_option_value(args, at, "--max-pages", value, missing)) {
+      const std::optional<int> n = page_count(value);
+      if (!n) return fail("--max-pages needs a whole number of pages, 1 or more");
+      line.max_pages = *n;
+    } else if (!arg.empty() && arg[0] == '-') {
+      // Any other dash argument is the plotter's, unknown ones included: its option
+      // parsing answers them with its own usage text.
+      (line.files.empty() ? line.plotter_args : late_options).push_back(arg);
+    } else {
+      line.files.push_back(arg);
+    }
+  }
+
+  if (!late_options.empty())
+    return fail("options after a file name: " + joined(late_options) +
+                "; options come before the files (-- ends the options)");
+  if (line.files.size() > 1 && line.output && line.output->find("%s") == std::string::npos)
+    return fail("with several plot files, --output needs %s for each plot's name (e.g. --output=%s.png)");
+  return result;
+}
+
+}  // namespace penscope

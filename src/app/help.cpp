@@ -1,0 +1,110 @@
+// The --help text. Paper sizes, forced modes and what each adapter can show are read from
+// the tables the program runs on, so the text cannot drift from them.
+#include "app/app.h"
+#include "labels/labels.h"
+#include "video/video.h"
+
+namespace penscope {
+namespace {
+
+struct PaperOption {
+  const char* name;
+  int row;
+  bool metric;  // shown in millimetres, else inches
+};
+constexpr PaperOption kPaperOptions[] = {
+    {"A", 5, false}, {"B", 6, false}, {"C", 7, false}, {"D", 8, false}, {"E", 9, false},
+    {"A4", 0, true}, {"A3", 1, true}, {"A2", 2, true}, {"A1", 3, true}, {"A0", 4, true},
+};
+
+void print_paper(std::FILE* out, const PaperOption& p) {
+  const PaperSize& row = paper_table[p.row];
+  const char* note = p.row == 5 ? ", the default" : "";
+  if (p.metric)
+    std::fprintf(out, "  -%-4s paper %s, %.0f x %.0f mm%s\n", p.name, p.name, row.paper_mils_x * 0.0254,
+                 row.paper_mils_y * 0.0254, note);
+  else
+    std::fprintf(out, "  -%-4s paper %s, %g x %g in%s\n", p.name, p.name, row.paper_mils_x / 1000,
+                 row.paper_mils_y / 1000, note);
+}
+
+void print_forced_mode(std::FILE* out, const char* name, int number) {
+  const VideoMode& m = *forced_mode_rows[static_cast<size_t>(number)];
+  std::fprintf(out, "  -%-4s force the %d x %d mode with %d colours (no detection)\n", name, m.x_max + 1,
+               m.y_max + 1, m.colours + 1);
+}
+
+// What detection finds on the emulated machine: false when it opens no mode.
+bool has_supported_mode(AdapterKind kind) {
+  PcPlatform pc(kind);
+  Kernel kernel(standard_font());
+  return display_select(kernel, pc) >= 1;
+}
+
+}  // namespace
+
+void print_help(std::FILE* out, const std::string& program) {
+  std::fprintf(out, "usage: %s  [-%s]  <file>\n", program.c_str(), option_names_text);
+  std::fprintf(out,
+               "       %s [-options] [--output=PATH] [--adapter=NAME] [--max-pages=N] [--] [file ...]\n\n",
+               program.c_str());
+  std::fputs(
+      "Previews HP-GL plot files as PNG pictures of a PC screen, a plot from standard input\n"
+      "when no file is named. Each plot goes to its own PNG, named after it.\n\n"
+      "The plotter's options, before the file names, run together or apart (-vA4db or -v -A4 -db);\n"
+      "without any, they come from the HPGL environment variable (written as vA4db):\n",
+      out);
+  for (const PaperOption& p : kPaperOptions) print_paper(out, p);
+  std::fputs(
+      "  -dp   plotter with its origin in the middle of the paper\n"
+      "  -70   plotter type 70: label sizes relative to P1 and P2 (as SR) after IN and DF\n"
+      "  -75   plotter type 75: the same\n",
+      out);
+  print_forced_mode(out, "c", 1);
+  print_forced_mode(out, "e", 2);
+  print_forced_mode(out, "v", 3);
+  std::fputs("  -db   print diagnostics about instructions skipped or malformed\n\n", out);
+
+  std::fputs(
+      "penscope's own options, anywhere before --:\n"
+      "  --output=PATH, --output PATH\n"
+      "               write the PNG to PATH; - is standard output (one page). A plot of several\n"
+      "               pages writes NAME-1.png, NAME-2.png, ... (PATH is NAME.png); %d in PATH\n"
+      "               numbers every page; %s stands for the plot's name (needed with several\n"
+      "               files). An existing PATH that is not a regular file (/dev/null, a pipe)\n"
+      "               takes every page.\n"
+      "  --adapter=NAME, --adapter NAME\n"
+      "               the emulated display adapter that detection finds (default vga)\n",
+      out);
+  std::fprintf(out,
+               "  --max-pages=N, --max-pages N\n"
+               "               at most N pages a plot; one more ends it with an error (default %d)\n",
+               kDefaultMaxPages);
+  std::fputs(
+      "  --no-pause   skip the pauses of BP, PG and NR (only a window pauses; PNG files never wait)\n"
+      "  --help       show this text\n"
+      "  --version    show the version\n"
+      "  --           end of options: what follows is file names, even if they begin with -\n\n"
+      "Adapters (--adapter):",
+      out);
+  // One line of names, wrapped; those on which detection opens no mode are marked.
+  int column = 21;  // after "Adapters (--adapter):"
+  const int kinds = static_cast<int>(AdapterKind::none) + 1;
+  for (int k = 0; k < kinds; ++k) {
+    const AdapterKind kind = static_cast<AdapterKind>(k);
+    const std::string name = std::string(adapter_kind_name(kind)) +
+                             (has_supported_mode(kind) ? "" : " (no supported mode)") + (k + 1 < kinds ? "," : "");
+    if (column + 1 + name.size() > 92) {
+      std::fputs("\n ", out);
+      column = 1;
+    }
+    std::fprintf(out, " %s", name.c_str());
+    column += 1 + static_cast<int>(name.size());
+  }
+  std::fputs(
+      "\n\nExit status: 0 done; 1 a plotter option error, or a plot that could not be read, shown\n"
+      "or written; 2 a usage error in penscope's own options.\n",
+      out);
+}
+
+}  // namespace penscope

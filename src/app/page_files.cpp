@@ -1,0 +1,156 @@
+// Page files: their names, where each page goes, and the faults met on the way.
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "app/app.h"
+
+namespace penscope {
+namespace {
+
+bool is_blank(const Surface& surface) {
+  const std::vector<uint8_t>& p = surface.pixels();
+  return std::all_of(p.begin(), p.end(), [](uint8_t v) { return v == 0; });
+}
+
+std::string replaced(const std::string& text, std::string_view what, const std::string& by) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, what.size(), what) == 0) {
+      out += by;
+      i += what.size() - 1;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::optional<FileIdentity> identity_of(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::string plot_stem(const std::string& plot_file_name) {
+  const size_t slash = plot_file_name.find_last_of('/');
+  std::string base = slash == std::string::npos ? plot_file_name : plot_file_name.substr(slash + 1);
+  if (base.empty()) return "plot";
+  const size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) base.erase(dot);
+  return base;
+}
+
+std::string default_png_path(const std::string& plot_file_name) { return plot_stem(plot_file_name) + ".png"; }
+
+std::string output_path_for(const std::string& output, const std::string& plot_file_name) {
+  return replaced(output, "%s", plot_stem(plot_file_name));
+}
+
+std::optional<FileIdentity> regular_file_identity(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return identity_of(st);
+}
+
+std::optional<FileIdentity> regular_file_identity(int descriptor) {
+  struct stat st {};
+  if (fstat(descriptor, &st) != 0) return std::nullopt;
+  return identity_of(st);
+}
+
+PngPages::PngPages(std::string path, std::string plot_name, int max_pages, std::FILE* err)
+    : path_(std::move(path)), plot_name_(std::move(plot_name)), max_pages_(max_pages), err_(err) {
+  struct stat st {};
+  if (path_ == "-")
+    target_ = Target::standard_output;
+  else if (path_.find("%d") != std::string::npos)
+    target_ = Target::numbered;
+  else if (stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    target_ = Target::device;
+}
+
+bool PngPages::page_finished(const Surface& surface, uint8_t bios_mode) {
+  if (stopped_) return false;
+  return take(surface, bios_mode, false);
+}
+
+bool PngPages::plot_finished(const Surface& surface, uint8_t bios_mode) {
+  if (stopped_) return false;
+  if (pages_ > 0 && is_blank(surface)) return release_held(true);
+  return take(surface, bios_mode, true);
+}
+
+bool PngPages::plot_abandoned() {
+  if (stopped_) return false;
+  return release_held(true);
+}
+
+bool PngPages::take(const Surface& surface, uint8_t bios_mode, bool last) {
+  if (++pages_ > max_pages_) {
+    if (!release_held(false)) return false;
+    return stop(plot_name_ + ": more pages than the limit of " + std::to_string(max_pages_) +
+                "; stopped (--max-pages=N changes the limit)");
+  }
+  switch (target_) {
+    case Target::numbered:
+      return write(numbered_path(pages_), surface, bios_mode);
+    case Target::device:
+      return write(path_, surface, bios_mode);
+    case Target::standard_output:
+      if (pages_ > 1)
+        return stop(plot_name_ + ": the plot has more than one page and standard output takes one;"
+                                 " name the pages with --output=NAME-%d.png");
+      return write(path_, surface, bios_mode);
+    case Target::file:
+      break;
+  }
+  if (pages_ == 1) {
+    if (last) return write(path_, surface, bios_mode);
+    held_ = surface;
+    held_mode_ = bios_mode;
+    holding_ = true;
+    return true;
+  }
+  return release_held(false) && write(numbered_path(pages_), surface, bios_mode);
+}
+
+bool PngPages::release_held(bool only_page) {
+  if (!holding_) return true;
+  holding_ = false;
+  return write(only_page ? path_ : numbered_path(1), held_, held_mode_);
+}
+
+std::string PngPages::numbered_path(int number) const {
+  const std::string n = std::to_string(number);
+  if (target_ == Target::numbered) return replaced(path_, "%d", n);
+  std::string stem = path_;
+  if (stem.size() >= 4 && strcasecmp(stem.c_str() + stem.size() - 4, ".png") == 0) stem.resize(stem.size() - 4);
+  return stem + "-" + n + ".png";
+}
+
+bool PngPages::write(const std::string& path, const Surface& surface, uint8_t bios_mode) {
+  const bool to_stdout = target_ == Target::standard_output;
+  const std::string shown = to_stdout ? "standard output" : path;
+  const std::optional<FileIdentity> target =
+      to_stdout ? regular_file_identity(STDOUT_FILENO) : regular_file_identity(path);
+  if (target && std::find(guarded_.begin(), guarded_.end(), *target) != guarded_.end())
+    return stop("cannot write " + shown + ": is a plot file being read; not overwriting it");
+  const std::string reason = to_stdout ? write_png(stdout, surface, bios_mode_info(bios_mode))
+                                       : write_png(path, surface, bios_mode_info(bios_mode));
+  if (!reason.empty()) return stop("cannot write " + shown + ": " + reason);
+  ++written_;
+  if (!is_blank(surface)) drawn_page_written_ = true;
+  return true;
+}
+
+bool PngPages::stop(const std::string& message) {
+  std::fprintf(err_, "penscope: %s\n", message.c_str());
+  stopped_ = true;
+  return false;
+}
+
+}  // namespace penscope

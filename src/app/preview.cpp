@@ -1,0 +1,127 @@
+// One call of the program: the command line, then each plot file in turn, interpreted and
+// shown with the same options.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/app.h"
+#include "labels/labels.h"
+
+namespace penscope {
+namespace {
+
+constexpr const char* kVersion = "penscope 0.1.0";
+
+// What to try when nothing of a plot falls on the paper, one remedy a line.
+constexpr const char* kOffPaperRemedies[] = {
+    "a larger paper (-A to -E, -A4 to -A0)",
+    "-dp (origin in the middle of the paper)",
+};
+
+void hint_off_paper(std::FILE* err, const std::string& plot_name) {
+  std::string remedies;
+  const size_t n = std::size(kOffPaperRemedies);
+  for (size_t i = 0; i < n; ++i)
+    remedies += std::string(i == 0 ? "" : i + 1 == n ? " or " : ", ") + kOffPaperRemedies[i];
+  std::fprintf(err, "penscope: %s: nothing of the plot fell inside the paper's drawing area; try %s\n",
+               plot_name.c_str(), remedies.c_str());
+}
+
+std::string name_in_messages(const ViewerOptions& options) {
+  return options.file_name.empty() ? "standard input" : options.file_name;
+}
+
+}  // namespace
+
+int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock& clock) {
+  const Console& console = settings.console;
+  if (!options.plotter_input) {
+    std::fputs("Error opening source file\n", console.out);
+    return 1;
+  }
+  const std::string plot_name = name_in_messages(options);
+  PngPages pages(settings.output ? output_path_for(*settings.output, options.file_name)
+                                 : default_png_path(options.file_name),
+                 plot_name, settings.max_pages, console.err);
+  for (const FileIdentity& plot_file : settings.plot_files) pages.guard(plot_file);
+
+  PcPlatform pc(settings.adapter);
+  Kernel kernel(standard_font());
+  Run run(*options.plotter_input, kernel, pc, clock);
+  run.pages = &pages;
+  run.console = console;
+  run.pauses_enabled = settings.pauses_enabled;
+  if (!start_up(run, options)) return 1;
+  read_loop(run);
+
+  const int read_error = run.input.read_error();
+  const int close_status = run.input.close();
+  if (pages.stopped()) return 1;  // it has said why
+  if (close_status != 0) {
+    std::fprintf(console.err, "penscope: cannot read %s: %s\n", plot_name.c_str(),
+                 std::strerror(read_error != 0 ? read_error : EIO));
+    // A picture of a plot that failed before drawing anything would look like a result.
+    if (run.kernel.drew)
+      pages.plot_finished(pc.surface(), run.kernel.g.bios_mode);
+    else
+      pages.plot_abandoned();
+    return 1;
+  }
+  if (!pages.plot_finished(pc.surface(), run.kernel.g.bios_mode)) return 1;
+  if (run.kernel.drew && pages.all_blank()) hint_off_paper(console.err, plot_name);
+  return 0;
+}
+
+int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
+  const ParsedCommandLine parsed = parse_command_line(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "penscope: %s\n", parsed.error.c_str());
+    return kUsageErrorStatus;
+  }
+  const CommandLine& line = parsed.line;
+  if (line.action == CommandLine::Action::help) {
+    print_help(stdout, program_name(line.plotter_args[0]));
+    return 0;
+  }
+  if (line.action == CommandLine::Action::version) {
+    std::printf("%s\n", kVersion);
+    return 0;
+  }
+
+  PreviewSettings settings;
+  settings.adapter = line.adapter;
+  // A pause gives a viewer time to look at the screen before it is cleared; PNG files
+  // need none. The pauses stay for a window, where --no-pause turns them off.
+  constexpr bool kWindowShown = false;
+  settings.pauses_enabled = kWindowShown && !line.no_pause;
+  settings.output = line.output;
+  settings.max_pages = line.max_pages;
+  // When the picture goes to standard output, every message goes to standard error.
+  if (line.output == "-") settings.console.out = stderr;
+
+  ParsedOptions plotter = parse_options(line.plotter_args, hpgl_env, settings.console.out);
+  if (!plotter.ok) return plotter.exit_status;
+  ViewerOptions& options = plotter.options;
+
+  // No page may overwrite any plot of this call, standard input included.
+  for (const std::string& file : line.files)
+    if (const std::optional<FileIdentity> id = regular_file_identity(file)) settings.plot_files.push_back(*id);
+  if (line.files.empty()) {
+    if (const std::optional<FileIdentity> id = regular_file_identity(STDIN_FILENO))
+      settings.plot_files.push_back(*id);
+  }
+
+  SystemClock clock;
+  if (line.files.empty()) return preview_plot(options, settings, clock);
+  int status = 0;
+  for (const std::string& file : line.files) {
+    options.file_name = file;
+    options.plotter_input = open_plot_file(file);
+    status = std::max(status, preview_plot(options, settings, clock));
+    options.plotter_input.reset();
+  }
+  return status;
+}
+
+}  // namespace penscope

@@ -1,0 +1,106 @@
+// The command line split into penscope's own options, the plotter's options and file names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+
+namespace penscope {
+namespace {
+
+using Args = std::vector<std::string>;
+
+ParsedCommandLine parse(Args args) {
+  args.insert(args.begin(), "/usr/bin/penscope");
+  return parse_command_line(args);
+}
+
+TEST(CommandLine, SplitsOwnOptionsPlotterOptionsAndFiles) {
+  const struct Case {
+    Args args;
+    Args plotter;  // after the program path
+    Args files;
+    const char* output;  // null: none
+  } cases[] = {
+      {{}, {}, {}, nullptr},
+      {{"-vA4", "-db", "a.plt"}, {"-vA4", "-db"}, {"a.plt"}, nullptr},
+      {{"a.plt", "b.plt", "c.plt"}, {}, {"a.plt", "b.plt", "c.plt"}, nullptr},
+      {{"--output", "x.png", "a.plt"}, {}, {"a.plt"}, "x.png"},
+      {{"a.plt", "--output=x.png"}, {}, {"a.plt"}, "x.png"},
+      {{"--output", "-", "-e"}, {"-e"}, {}, "-"},
+      {{"--output=-A4"}, {}, {}, "-A4"},
+      {{"-v", "--", "-odd.plt", "--output=y", "--help"}, {"-v"}, {"-odd.plt", "--output=y", "--help"}, nullptr},
+      {{"--frob", "-outputs", "f"}, {"--frob", "-outputs"}, {"f"}, nullptr},  // the plotter's to refuse
+      {{"--outputx", "f"}, {"--outputx"}, {"f"}, nullptr},
+      {{"-", "f"}, {"-"}, {"f"}, nullptr},
+      {{"a", "b", "--output=out/%s-%d.png"}, {}, {"a", "b"}, "out/%s-%d.png"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.args);
+    const ParsedCommandLine r = parse(c.args);
+    ASSERT_EQ(r.error, "") << shown;
+    Args plotter(r.line.plotter_args.begin() + 1, r.line.plotter_args.end());
+    EXPECT_EQ(r.line.plotter_args[0], "/usr/bin/penscope");
+    EXPECT_EQ(plotter, c.plotter) << shown;
+    EXPECT_EQ(r.line.files, c.files) << shown;
+    EXPECT_EQ(r.line.output.value_or("(none)"), c.output ? c.output : "(none)") << shown;
+    EXPECT_EQ(r.line.action, CommandLine::Action::preview) << shown;
+  }
+}
+
+TEST(CommandLine, AdapterPagesAndPause) {
+  ParsedCommandLine r = parse({"--adapter", "cga", "--max-pages=3", "--no-pause", "f"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.line.adapter, AdapterKind::cga);
+  EXPECT_EQ(r.line.max_pages, 3);
+  EXPECT_TRUE(r.line.no_pause);
+
+  r = parse({"--adapter=hercules-plus", "--max-pages", "2147483647"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.line.adapter, AdapterKind::hercules_plus);
+  EXPECT_EQ(r.line.max_pages, 2147483647);
+
+  r = parse({"f"});
+  EXPECT_EQ(r.line.adapter, AdapterKind::vga);
+  EXPECT_EQ(r.line.max_pages, 10000);
+  EXPECT_FALSE(r.line.no_pause);
+}
+
+TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
+  EXPECT_EQ(parse({"-v", "f", "--help"}).line.action, CommandLine::Action::help);
+  EXPECT_EQ(parse({"--version", "-x"}).line.action, CommandLine::Action::version);
+  // An error met first still counts.
+  EXPECT_NE(parse({"--adapter=tandy", "--help"}).error, "");
+}
+
+TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
+  const struct Case {
+    Args args;
+    std::string says;
+  } cases[] = {
+      {{"a.plt", "-A4", "-v"}, "options after a file name: -A4 -v;"},
+      {{"a.plt", "--frob"}, "options after a file name: --frob;"},
+      {{"", "-A4"}, "options after a file name: -A4;"},  // an empty argument is a file name
+      {{"--output"}, "--output needs a file name"},
+      {{"--output="}, "--output needs a file name"},
+      {{"f", "--output"}, "--output needs a file name"},
+      {{"--adapter=tandy"}, "unknown adapter 'tandy'; known adapters: vga,"},
+      {{"--adapter"}, "--adapter needs a name: vga,"},
+      {{"--max-pages=0"}, "--max-pages needs a whole number"},
+      {{"--max-pages=-1"}, "--max-pages needs a whole number"},
+      {{"--max-pages=1x"}, "--max-pages needs a whole number"},
+      {{"--max-pages=99999999999"}, "--max-pages needs a whole number"},
+      {{"--max-pages"}, "--max-pages needs a whole number"},
+      {{"a", "b", "--output=x.png"}, "with several plot files, --output needs %s"},
+      {{"a", "b", "--output=-"}, "with several plot files, --output needs %s"},
+      {{"a", "b", "--output=%d.png"}, "with several plot files, --output needs %s"},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine r = parse(c.args);
+    EXPECT_NE(r.error.find(c.says), std::string::npos) << ::testing::PrintToString(c.args) << ": " << r.error;
+  }
+}
+
+}  // namespace
+}  // namespace penscope
