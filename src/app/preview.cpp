@@ -17,6 +17,7 @@ constexpr const char* kVersion = "penscope 0.1.0";
 constexpr const char* kOffPaperRemedies[] = {
     "a larger paper (-A to -E, -A4 to -A0)",
     "-dp (origin in the middle of the paper)",
+    "--fit (each page's whole drawing, whatever the paper)",
 };
 
 void hint_off_paper(std::FILE* err, const std::string& plot_name) {
@@ -41,10 +42,13 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
     return 1;
   }
   const std::string plot_name = name_in_messages(options);
+  PageFitter fitter;
+  if (settings.view.fit && !fitter.measure(options, settings, clock)) return 1;
   PngPages pages(settings.output ? output_path_for(*settings.output, options.file_name)
                                  : default_png_path(options.file_name),
                  plot_name, settings.max_pages, console.err);
   for (const FileIdentity& plot_file : settings.plot_files) pages.guard(plot_file);
+  if (settings.view.light) pages.show_light();
 
   PcPlatform pc(settings.adapter);
   Kernel kernel(standard_font());
@@ -52,11 +56,17 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   run.pages = &pages;
   run.console = console;
   run.pauses_enabled = settings.pauses_enabled;
+  if (settings.view.fit) {
+    fitter.show_on(pages);
+    run.pages = &fitter;
+  }
   if (!start_up(run, options)) return 1;
+  if (settings.view.fit) fitter.begin(run);
   read_loop(run);
 
-  const int read_error = run.input.read_error();
-  const int close_status = run.input.close();
+  // Under --fit a plot that could not be read to its end was read into a copy.
+  const int read_error = fitter.copy_error() != 0 ? fitter.copy_error() : run.input.read_error();
+  const int close_status = run.input.close() != 0 || fitter.copy_error() != 0 ? EOF : 0;
   if (pages.stopped()) return 1;  // it has said why
   if (close_status != 0) {
     std::fprintf(console.err, "penscope: cannot read %s: %s\n", plot_name.c_str(),
@@ -69,7 +79,8 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
     return 1;
   }
   if (!pages.plot_finished(pc.surface(), run.kernel.g.bios_mode)) return 1;
-  if (run.kernel.drew && pages.all_blank()) hint_off_paper(console.err, plot_name);
+  // A fitted page shows whatever the plot drew; the paper is no cause.
+  if (run.kernel.drew && pages.all_blank() && !settings.view.fit) hint_off_paper(console.err, plot_name);
   return 0;
 }
 
@@ -97,12 +108,16 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   settings.pauses_enabled = kWindowShown && !line.no_pause;
   settings.output = line.output;
   settings.max_pages = line.max_pages;
+  settings.view = line.view;
   // When the picture goes to standard output, every message goes to standard error.
   if (line.output == "-") settings.console.out = stderr;
 
   ParsedOptions plotter = parse_options(line.plotter_args, hpgl_env, settings.console.out);
   if (!plotter.ok) return plotter.exit_status;
   ViewerOptions& options = plotter.options;
+  // --size's display takes the place of the adapter, and of a display mode from HPGL.
+  options.display_width = line.view.width;
+  options.display_height = line.view.height;
 
   // No page may overwrite any plot of this call, standard input included.
   for (const std::string& file : line.files)

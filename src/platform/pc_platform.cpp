@@ -162,7 +162,9 @@ void PcPlatform::rom_read(uint16_t segment, uint16_t offset, uint8_t* out, size_
 }
 
 void PcPlatform::set_video_mode(uint8_t bios_mode) {
-  if (bios_mode == kVirtualDisplayMode) {
+  if (screenless_) {
+    surface_.reset(0, 0);
+  } else if (bios_mode == kVirtualDisplayMode) {
     surface_.reset(virtual_width_, virtual_height_);
   } else {
     const BiosModeInfo& info = bios_mode_info(bios_mode);

@@ -135,6 +135,9 @@ class PcPlatform {
 
   // BIOS video function 00h: sets the mode and clears the screen to colour 0.
   void set_video_mode(uint8_t bios_mode);
+  // A machine whose screen nobody looks at (a reading that only measures the drawing):
+  // setting a mode keeps no pixels, and every write falls off the empty screen.
+  void keep_no_screen() { screenless_ = true; }
   // The size kVirtualDisplayMode opens with; sides within the virtual display's bounds.
   void set_virtual_display(int width, int height) {
     virtual_width_ = width;
@@ -156,6 +159,7 @@ class PcPlatform {
   uint8_t crtc_registers_[32] = {};
   uint32_t status_reads_ = 0;     // drives the retrace bit of port 3BAh
   int virtual_width_ = 0, virtual_height_ = 0;
+  bool screenless_ = false;
 };
 
 // The time-of-day clock in whole seconds. Pauses poll it and yield between polls.
