@@ -317,8 +317,8 @@ int count_pngs(const std::string& bytes) {
 
 const std::string kSecondPage = "PU0,0;PD;PA2000,500;";
 const std::string kOffPaperHint =
-    "nothing of the plot fell inside the paper's drawing area; try a larger paper (-A to -E, -A4 to -A0) or "
-    "-dp (origin in the middle of the paper)\n";
+    "nothing of the plot fell inside the paper's drawing area; try a larger paper (-A to -E, -A4 to -A0), "
+    "-dp (origin in the middle of the paper) or --fit (each page's whole drawing, whatever the paper)\n";
 
 // The plot files every case of the table finds in its folder. None may change.
 const std::map<std::string, std::string> kPlots = {
