@@ -68,6 +68,11 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   const int read_error = fitter.copy_error() != 0 ? fitter.copy_error() : run.input.read_error();
   const int close_status = run.input.close() != 0 || fitter.copy_error() != 0 ? EOF : 0;
   if (pages.stopped()) return 1;  // it has said why
+  // A fatal error (it has been reported) leaves the screen as far as it was drawn.
+  if (run.fatal_error) {
+    pages.plot_finished(pc.surface(), run.kernel.g.bios_mode);
+    return 1;
+  }
   if (close_status != 0) {
     std::fprintf(console.err, "penscope: cannot read %s: %s\n", plot_name.c_str(),
                  std::strerror(read_error != 0 ? read_error : EIO));

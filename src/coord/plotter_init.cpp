@@ -45,6 +45,7 @@ void plotter_defaults(Run& run) {
   ps.si_size = {0.19, 0.27};
   // Plotter types 2 and 3 (options 70 and 75) start with relative character sizes.
   ps.size_relative = (run.plotter_type == 2 || run.plotter_type == 3) ? 1 : 0;
+  apply_char_size(run);
   set_tick_lengths(run, 0.5, 0.5);
   set_extra_space(run, 0.0, 0.0);
   ps.scaling_on = 0;

@@ -5,6 +5,7 @@
 
 #include "coord/coord.h"
 #include "gfx/gfx.h"
+#include "labels/labels.h"
 
 namespace penscope {
 
@@ -14,6 +15,7 @@ namespace {
 // relative to P1 and P2.
 void scaling_points_changed(Run& run) {
   fit_paper_to_screen(run);
+  apply_char_size(run);
   reapply_tick_lengths(run);
 }
 
@@ -166,6 +168,7 @@ void plot_size_handler(Run& run, int16_t plotter_type) {
   }
   fit_paper_to_screen(run);
   set_user_window(run, ps.p1.x, ps.p2.x, ps.p1.y, ps.p2.y);
+  apply_char_size(run);
   reapply_tick_lengths(run);
 }
 

@@ -102,7 +102,9 @@ struct PlotterState {
   double dir_angle = 0;
   double dv_angle = 0;
   int16_t dv_mode = 0;
-  double slant_angle = 0;
+  double slant_angle = 0;     // degrees
+  double char_width = 0;      // default units; negative when P2x < P1x
+  double char_height = 0;     // default units; negative when P2y < P1y; SI sizes include 0.725
   Point si_size{0.19, 0.27};   // cm
   Point sr_size{0.75, 1.5};    // per cent of P2 - P1
   int16_t size_relative = 0;

@@ -40,6 +40,9 @@ struct Run {
   int16_t plotter_type = 0;
   int16_t page_mark = 0;
   bool pauses_enabled = true;  // off where nobody watches the screen, and with --no-pause
+  // A fatal error (an over-long label) ends the run: the input is stopped, the screen drawn
+  // so far is still shown, and the run ends with status 1.
+  bool fatal_error = false;
 };
 
 }  // namespace penscope

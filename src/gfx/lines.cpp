@@ -39,8 +39,9 @@ int clip_outcode(const Rect& clip, double x, double y) {
 // In exact arithmetic each end needs at most two moves; rounding never needs many more.
 constexpr int kMaxClipMoves = 16;
 
-// Clips the line to `clip` in place. Returns false when nothing of it is left.
-bool clip_line(const Rect& clip, double& x1, double& y1, double& x2, double& y2) {
+// Clips the line to `clip` in place. Returns false when nothing of it is left. Kept out of
+// line: most lines lie inside, and their ends then stay in registers.
+[[gnu::noinline]] bool clip_line(const Rect& clip, double& x1, double& y1, double& x2, double& y2) {
   int c1 = clip_outcode(clip, x1, y1);
   int c2 = clip_outcode(clip, x2, y2);
   for (int moves = 0; (c1 | c2) != 0; ++moves) {
@@ -150,7 +151,15 @@ void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
     view_line(x1, y1, x2, y2);
     return;
   }
-  if (!clip_line(g.active_clip, x1, y1, x2, y2)) return;
+  const Rect& clip = g.active_clip;
+  if ((clip_outcode(clip, x1, y1) | clip_outcode(clip, x2, y2)) != 0) {
+    double cx1 = x1, cy1 = y1, cx2 = x2, cy2 = y2;
+    if (!clip_line(clip, cx1, cy1, cx2, cy2)) return;
+    x1 = cx1;
+    y1 = cy1;
+    x2 = cx2;
+    y2 = cy2;
+  }
 
   // Pixels are 16-bit, as dev_line takes them; that also keeps the dash walk's sums small.
   const int px1 = truncate_to<int16_t>(g.pixels_per_ndc_x * x1 + 0.5);

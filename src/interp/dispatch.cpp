@@ -89,18 +89,18 @@ constexpr Instruction kInstructions[] = {
     {"BP", [](Run& r, const Instruction&) { begin_plot(r); }, 0},  // begin plot: [kind, value]...
     {"PG", [](Run& r, const Instruction&) { page_advance(r); }, 0},  // page: [n]
     {"NR", [](Run& r, const Instruction&) { plot_pause(r, -1); }, 0},  // pause: [seconds]
-    {"CP", unbuilt, 0},  // character plot: [spaces, lines]
+    {"CP", [](Run& r, const Instruction&) { character_plot_handler(r); }, 0},  // [spaces, lines]
     {"DT", [](Run& r, const Instruction&) { define_terminator_handler(r); }, 0},  // the next byte
-    {"LB", [](Run& r, const Instruction&) { skip_label_text(r); }, 0},  // text up to the terminator
-    {"LO", unbuilt, 0},  // label origin: [1..9 | 11..19]
-    {"TD", unbuilt, 0},  // transparent data: [0|1]
+    {"LB", [](Run& r, const Instruction&) { label_handler(r); }, 0},  // text up to the terminator
+    {"LO", [](Run& r, const Instruction&) { label_origin_handler(r); }, 0},  // [1..9 | 11..19]
+    {"TD", [](Run& r, const Instruction&) { transparent_data_handler(r); }, 0},  // [0|1]
     {"ES", extra_space, 0},  // extra space: [chars [, lines]]
-    {"DI", unbuilt, 0},  // direction absolute: [run, rise]
-    {"DR", unbuilt, 1},  // direction relative: [run, rise]
-    {"DV", unbuilt, 0},  // vertical direction: [mode]
-    {"SI", unbuilt, 0},  // character size in cm: [width, height]
-    {"SR", unbuilt, 1},  // character size in % of P2-P1: [width, height]
-    {"SL", unbuilt, 0},  // slant: [tangent]
+    {"DI", [](Run& r, const Instruction& i) { direction_handler(r, i.arg); }, 0},  // [run, rise]
+    {"DR", [](Run& r, const Instruction& i) { direction_handler(r, i.arg); }, 1},  // % of P2-P1: [run, rise]
+    {"DV", [](Run& r, const Instruction&) { vertical_handler(r); }, 0},  // [mode [, line feed]]
+    {"SI", [](Run& r, const Instruction& i) { size_handler(r, i.arg); }, 0},  // cm: [width, height]
+    {"SR", [](Run& r, const Instruction& i) { size_handler(r, i.arg); }, 1},  // % of P2-P1: [width, height]
+    {"SL", [](Run& r, const Instruction&) { slant_handler(r); }, 0},  // [tangent]
     {"DF", [](Run& r, const Instruction&) { df_handler(r); }, 0},  // defaults: none
     {"IN", [](Run& r, const Instruction&) { in_handler(r); }, 0},  // initialise: [n], ignored
     {"IP", [](Run& r, const Instruction& i) { scaling_points_handler(r, i.arg); }, 0},  // P1 [, P2]

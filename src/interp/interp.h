@@ -64,8 +64,6 @@ void dispatch(Run& run, int c1, int c2);
 
 // Reads and drops the instruction's numeric parameters.
 void skip_unbuilt_instruction(Run& run);
-// LB: drops the label text up to and including the label terminator.
-void skip_label_text(Run& run);
 // PE: drops the encoded data up to the byte that ends it.
 void skip_encoded_polyline(Run& run);
 

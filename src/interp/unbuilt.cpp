@@ -11,16 +11,6 @@ void skip_unbuilt_instruction(Run& run) {
   }
 }
 
-void skip_label_text(Run& run) {
-  for (;;) {
-    const int c = run.input.get();
-    if (c == PlotInput::end_of_input) return;
-    // A line feed only breaks the label's line, even when it is the terminator.
-    if (c == '\n') continue;
-    if (c == run.plotter.label_terminator) return;
-  }
-}
-
 void skip_encoded_polyline(Run& run) {
   // Encoded numbers are bytes 63..126 and 191..254 between the flag characters; any other
   // byte ends the data and is consumed with it (';' among them).

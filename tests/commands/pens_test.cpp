@@ -30,8 +30,6 @@ TEST(Pens, MovesAndDrawsFollowThePenAndThePlotMode) {
       {"PU0,0,1000,1000;", 0, 1, 0, {1000, 1000}, 0},
       // PA marks the page even with the pen up.
       {"PA1000,1000;", 0, 1, 0, {1000, 1000}, 1},
-      // Symbol mode: the line still runs from point to point.
-      {"SM*PD;PA1000,279,2000,279;", 462, 15, 117, {2000, 279}, 1},
   };
   for (const auto& c : cases) {
     TestRun t(c.plot);

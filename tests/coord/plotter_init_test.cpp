@@ -124,8 +124,11 @@ TEST(PlotterInit, CharacterSizesAreRelativeOnlyForPlotterTypes2And3) {
     EXPECT_EQ(t.run.plotter.size_relative, expected[type]) << "plotter type " << type;
     EXPECT_EQ(t.run.plotter.sr_size.x, 0.75);
     EXPECT_EQ(t.run.plotter.sr_size.y, 1.5);
-    EXPECT_EQ(t.run.plotter.si_size.x, 0.19);
-    EXPECT_EQ(t.run.plotter.si_size.y, 0.27);
+    // The size in force is applied: a relative size is kept in centimetres too, here
+    // 0.75 % of 10000 and 1.5 % of 7200 plotter units.
+    const Point si = expected[type] ? Point{10000 * 2.54e-5 * 0.75, 7200 * 2.54e-5 * 1.5} : Point{0.19, 0.27};
+    EXPECT_EQ(t.run.plotter.si_size.x, si.x);
+    EXPECT_EQ(t.run.plotter.si_size.y, si.y);
   }
 }
 

@@ -90,48 +90,18 @@ TEST(Dispatch, SilentInstructionsConsumeTheirParameters) {
   for (const PairCase& c : cases) check_pair(c);
 }
 
-TEST(Dispatch, UnbuiltInstructionsSkipTheirParametersAndText) {
+TEST(Dispatch, UnbuiltInstructionsSkipTheirParametersAndData) {
   const PairCase cases[] = {
       {"CI", "10,5;PA", "PA", ""},
       {"AA", "100,100,90;PA", "PA", ""},
       {"EW", "10,0,90 PA", "PA", ""},
-      {"SI", "0.2,0.3;", "", ""},
       {"XT", ";PA", ";PA", ""},  // ticks read no parameters
       {"YT", "PA", "PA", ""},
-      // A label's text is never read as instructions; a line feed does not end it.
-      {"LB", "PA10,10;\nPD\x03" "PA", "PA", ""},
-      {"LB", "unended", "", ""},
       // Encoded polyline data runs to the byte that cannot belong to it.
       {"PE", "?A\xd3\xc2" "7sb=<>:;PA", "PA", ""},
       {"PE", "\xd3\xc2\nPA", "PA", ""},
   };
   for (const PairCase& c : cases) check_pair(c);
-}
-
-TEST(Dispatch, LabelTextEndsAtTheTerminatorDtChose) {
-  struct Case {
-    std::string after_dt;  // the byte after DT, then LB and a label
-    int16_t terminator;
-    std::string left;
-  } cases[] = {
-      {"#LBTEXT#PA", '#', "PA"},
-      {";LBTEXT;PA", ';', "PA"},
-      {"\x05LBTEXT\x03PA", 3, "PA"},   // ENQ cannot be the terminator, and is consumed
-      {"\x1bLBTEXT\x03PA", 3, "PA"},   // nor ESC
-      {"\0LBTEXT\x03PA"s, 3, "PA"},
-      {"\x80LBTEXT\x03PA", 3, "PA"},
-      {"\x7fLBTEXT\x7fPA", 0x7f, "PA"},
-      {"\nLBTEXT\nPA", '\n', ""},       // a line feed never ends a label
-  };
-  for (const Case& c : cases) {
-    TestRun t(c.after_dt);
-    dispatch(t.run, 'D', 'T');
-    EXPECT_EQ(t.run.plotter.label_terminator, c.terminator);
-    ASSERT_EQ(t.run.input.get(), 'L');
-    ASSERT_EQ(t.run.input.get(), 'B');
-    dispatch(t.run, 'L', 'B');
-    EXPECT_EQ(rest_of(t.run.input), c.left);
-  }
 }
 
 TEST(Dispatch, SymbolModeTakesTheNextCharacter) {

@@ -1,0 +1,172 @@
+// The label renderer: lays a text out in lines and strokes every glyph of the selected
+// font through gfx_line_ndc, so labels are clipped, coloured and dashed like any line.
+//
+// All geometry is in normalised units on the kernel's current point, which the renderer
+// moves itself. The run metrics are worked out once per text; a glyph vertex then costs a
+// few multiplications and additions.
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/core.h"
+#include "labels/labels.h"
+
+namespace penscope {
+namespace {
+
+constexpr int kLabelLimit = 511;  // characters; the buffer holds one more for the NUL
+constexpr unsigned char kBackspace = 8;
+constexpr unsigned char kLineFeed = 10;
+
+class LabelWriter {
+ public:
+  explicit LabelWriter(Kernel& kernel)
+      : k_(kernel),
+        g_(kernel.g),
+        t_(kernel.g.text),
+        f_(*kernel.g.font_table[kernel.g.text.font_index].font),
+        sgn_w_(t_.width_factor < 0 ? -1.0 : 1.0) {}
+
+  void write(const unsigned char* text);
+
+ private:
+  // Has a glyph the renderer draws and advances over: printable characters, and control
+  // characters in transparent mode. The code is checked against the font first, so no
+  // font is read beyond its tables.
+  bool drawn(unsigned c) const {
+    if (c > f_.last_code) return false;
+    if (c < 32) return t_.transparent_data == 1;
+    return f_.flag_table[c][0] != kGlyphStrokeLast;
+  }
+  void line(const unsigned char* first, int n, int k);
+  void glyph(unsigned c, double y_origin);
+  void advance(double distance) {
+    g_.current_x += t_.text_dir_cos * distance;
+    g_.current_y += t_.text_dir_sin * distance;
+  }
+
+  Kernel& k_;
+  GraphicsState& g_;
+  TextState& t_;
+  const StrokeFont& f_;
+  const double sgn_w_;
+};
+
+void LabelWriter::write(const unsigned char* text) {
+  g_.kernel_pen_down = 1;
+  double x0 = g_.current_x, y0 = g_.current_y;
+
+  const double S = t_.glyph_scale, W = t_.width_factor;
+  const double ca = t_.char_rot_cos, sa = t_.char_rot_sin;
+  const double ct = t_.text_dir_cos, st = t_.text_dir_sin;
+  const double lpv = f_.line_pitch_vertical, lph = f_.line_pitch_horizontal;
+  const double A = std::fabs(W) * f_.advance_width;
+  const double B = f_.cell_top - f_.cell_bottom;
+  // A quarter-turned glyph steps by the cell height, so vertical runs move by whole cells.
+  t_.char_advance = (std::fabs(ca) * (1 + t_.extra_char_space) * A + std::fabs(sa) * B) * std::fabs(S) * sgn_w_;
+  const double Q = (std::fabs(sa) * (1 + t_.extra_char_space) * W * lpv +
+                    std::fabs(ca) * (1 + t_.extra_line_space) * lph) * S;
+  // Turned glyphs reach back over their origin; each line is shifted to make up for it.
+  const double XO = std::max({0.0, -ca * lph, sa * lph}) * std::fabs(S) * sgn_w_;
+  const double YO = std::max({0.0, -sa * lpv, -ca * lph}) * S;
+  const double dxo = XO * ct - YO * st, dyo = YO * ct + XO * st;
+
+  // Per line: n characters, p that advance, b backspaces that take an advance back.
+  const unsigned char* first = text;
+  int n = 0, p = 0, b = 0;
+  for (const unsigned char* c = text; *c != 0; ++c) {
+    ++n;
+    if (drawn(*c)) ++p;
+    if (*c == kBackspace && t_.transparent_data == 0) ++b;
+    if (*c == kLineFeed) {
+      g_.current_x += dxo;
+      g_.current_y += dyo;
+      line(first, n, p - b);
+      first = c + 1;
+      n = p = b = 0;
+      // A line feed is a carriage return too: one pitch below the start of the last line.
+      x0 += std::fabs(Q) * st * sgn_w_;
+      y0 -= Q * ct;
+      g_.current_x = x0;
+      g_.current_y = y0;
+    }
+  }
+  if (n > 0) {
+    g_.current_x += dxo;
+    g_.current_y += dyo;
+    line(first, n, p - b);
+  }
+  g_.kernel_pen_down = 0;
+}
+
+// n characters from `first`, aligned along the direction by k advances as the text origin
+// asks.
+void LabelWriter::line(const unsigned char* first, int n, int k) {
+  const double L = std::fabs(k * t_.char_advance);
+  const int origin = t_.text_origin;
+  if (origin >= 4 && origin <= 6) {
+    g_.current_x -= t_.text_dir_cos * L * 0.5 * sgn_w_;
+    g_.current_y -= t_.text_dir_sin * L * 0.5 * sgn_w_;
+  } else if (origin >= 7) {
+    g_.current_x -= t_.text_dir_cos * L * sgn_w_;
+    g_.current_y -= t_.text_dir_sin * L * sgn_w_;
+  }
+  const int row = (origin - 1) % 3;
+  const double y_origin = row == 0 ? f_.origin_y_bottom : row == 1 ? f_.origin_y_middle : f_.origin_y_top;
+
+  for (int i = 0; i < n; ++i) {
+    const unsigned c = first[i];
+    if (drawn(c)) {
+      glyph(c, y_origin);
+      advance(t_.char_advance);
+    } else if (c == kBackspace && t_.transparent_data == 0) {
+      advance(-t_.char_advance);
+    }
+    // Anything else (carriage return, other control codes, the line feed that ends the
+    // line, undefined glyphs) neither draws nor advances.
+  }
+}
+
+// One glyph with its origin on the current point, which it leaves where it was. The slant
+// shears the glyph before it is turned to the glyph angle.
+void LabelWriter::glyph(unsigned c, double y_origin) {
+  const double sx = std::fabs(t_.glyph_scale) * t_.width_factor, sy = t_.glyph_scale;
+  const double slant = t_.slant_tan, gc = t_.glyph_cos, gs = t_.glyph_sin;
+  const double cx = g_.current_x, cy = g_.current_y;
+  const GlyphVertex* vertex = f_.vertex_table[c];
+  const uint8_t* flag = f_.flag_table[c];
+  double prev_x = cx, prev_y = cy;
+  for (;; ++vertex, ++flag) {
+    double u = vertex->x * sx;
+    const double v = (vertex->y - y_origin) * sy;
+    u = u + v * slant;
+    const double px = cx + u * gc - v * gs;
+    const double py = cy + u * gs + v * gc;
+    if (*flag & kGlyphStroke) k_.gfx_line_ndc(prev_x, prev_y, px, py);
+    if (*flag & kGlyphLast) return;
+    prev_x = px;
+    prev_y = py;
+  }
+}
+
+}  // namespace
+
+void gfx_label(Run& run, const char* format, ...) {
+  char text[kLabelLimit + 1];
+  va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (length < 0 || length > kLabelLimit) {
+    // "char's" is the message's own spelling.
+    std::fprintf(run.console.err, "?(label) - string length violation: in excess of %d char's\n", kLabelLimit);
+    // The run ends here: the handlers unwind through their own end-of-input paths.
+    run.fatal_error = true;
+    run.input.stop();
+    return;
+  }
+  LabelWriter(run.kernel).write(reinterpret_cast<const unsigned char*>(text));
+}
+
+}  // namespace penscope
