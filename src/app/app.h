@@ -177,6 +177,9 @@ class PageFitter final : public PageSink {
   // The first reading; options.plotter_input then holds the plot for the second. False
   // (after saying why) when the plot could not be kept for a second reading.
   bool measure(ViewerOptions& options, const PreviewSettings& settings, Clock& clock);
+  // The first reading itself, of a plot already at hand, its messages going to `silent`.
+  void measure_plot(PlotInput& input, const ViewerOptions& options, AdapterKind adapter, int max_pages,
+                    std::FILE* silent, Clock& clock);
   // Errno of a failed read while copying the plot (what was read is still shown); 0: none.
   int copy_error() const { return copy_error_; }
 

@@ -174,27 +174,32 @@ bool PageFitter::measure(ViewerOptions& options, const PreviewSettings& settings
     std::fprintf(settings.console.err, "penscope: --fit: %s\n", std::strerror(errno));
     return false;
   }
-  PcPlatform pc(settings.adapter);
-  pc.keep_no_screen();
-  Kernel kernel(standard_font());
-  Run run(*first, kernel, pc, clock);
-  run.console = {silent, silent};
-  run.pauses_enabled = false;
-  View measuring;
-  measuring.measuring = true;
-  MeasuredPages pages(measuring, measured_, static_cast<size_t>(settings.max_pages));
-  run.pages = &pages;
-  // A plot that cannot start (no display) measures nothing; the second reading says why.
-  if (start_up(run, options)) {
-    kernel.gfx_set_view(&measuring);
-    reapply_input_window(run);
-    read_loop(run);
-    pages.plot_finished(pc.surface(), kernel.g.bios_mode);
-  }
+  measure_plot(*first, options, settings.adapter, settings.max_pages, silent, clock);
   first.reset();
   std::fclose(silent);
   if (copy) std::rewind(copy);
   return true;
+}
+
+void PageFitter::measure_plot(PlotInput& input, const ViewerOptions& options, AdapterKind adapter, int max_pages,
+                              std::FILE* silent, Clock& clock) {
+  measured_.clear();
+  PcPlatform pc(adapter);
+  pc.keep_no_screen();
+  Kernel kernel(standard_font());
+  Run run(input, kernel, pc, clock);
+  run.console = {silent, silent};
+  run.pauses_enabled = false;
+  View measuring;
+  measuring.measuring = true;
+  MeasuredPages pages(measuring, measured_, static_cast<size_t>(max_pages));
+  run.pages = &pages;
+  // A plot that cannot start (no display) measures nothing; the second reading says why.
+  if (!start_up(run, options)) return;
+  kernel.gfx_set_view(&measuring);
+  reapply_input_window(run);
+  read_loop(run);
+  pages.plot_finished(pc.surface(), kernel.g.bios_mode);
 }
 
 void PageFitter::begin(Run& run) {
