@@ -229,6 +229,32 @@ TEST_F(ViewCli, SizeIsAScreenOfItsOwnSize) {
   EXPECT_EQ(image.pixels, expected);
 }
 
+// The dashes of one row: runs of lit pixels.
+int dashes_on_row(const PngImage& image, uint32_t row) {
+  int runs = 0;
+  bool lit = false;
+  for (uint32_t column = 0; column < image.width; ++column) {
+    const bool now = image.pixels[row * image.width + column] != 0;
+    runs += now && !lit;
+    lit = now;
+  }
+  return runs;
+}
+
+TEST_F(ViewCli, ALargerSizeShowsTheSameDrawingSharper) {
+  // Short dashes and gaps (0.9 and 2.8 default units of 1.6 normalised units) are 4 and 13
+  // pixels on 640 x 480, 8 and 26 on 1280 x 960. 5000 plotter units are 100.51 normalised
+  // units, 292 or 584 pixels: 18 dashes either way.
+  const std::string dashed = "IN;SP1;LT2;PU2000,3825;PD7000,3825;";
+  const PngImage small = picture(dashed, {});
+  const PngImage large = picture(dashed, {"--size=1280x960"});
+  ASSERT_EQ(large.width, 1280u);
+  const Ink a = ink_of(small), b = ink_of(large);
+  EXPECT_EQ(dashes_on_row(small, static_cast<uint32_t>(a.top)), 18);
+  EXPECT_EQ(dashes_on_row(large, static_cast<uint32_t>(b.top)), 18);
+  EXPECT_EQ(b.right - b.left, 2 * (a.right - a.left));
+}
+
 TEST_F(ViewCli, LightChangesThePaletteNotThePixels) {
   const std::string drawing = "IN;SP1;PU1000,1000;PD9000,7000;SP7;PD1000,7000;";
   const PngImage dark = picture(drawing, {});
