@@ -71,6 +71,28 @@ TEST_F(PngTest, ReadsBackSizeDepthPaletteAspectAndPixels) {
   }
 }
 
+// Rows of every width against every depth: a row's last byte holds fewer pixels than fit,
+// and every pixel, noise included, reads back as written.
+TEST_F(PngTest, EveryWidthAtEveryDepth) {
+  uint32_t seed = 7;
+  for (const uint8_t mode : {0x06, 0x04, 0x12, 0x13})
+    for (const int width : {1, 2, 3, 5, 7, 8, 9, 13, 17, 64, 101}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " width " << width);
+      const BiosModeInfo& info = bios_mode_info(mode);
+      Surface s;
+      s.reset(width, 5);
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < width; ++x) {
+          seed = seed * 1664525u + 1013904223u;
+          s.write_pixel(x, y, static_cast<uint8_t>((seed >> 24) % info.palette_size));
+        }
+      ASSERT_EQ(write_png(at("w.png"), s, info), "");
+      const PngImage image = read_png(at("w.png"));
+      ASSERT_TRUE(image.ok);
+      EXPECT_EQ(image.pixels, s.pixels());
+    }
+}
+
 TEST_F(PngTest, SixteenColourPaletteIsTheStandardOne) {
   const Surface s = screen(0x12, {{5, 5, 15}});
   ASSERT_EQ(write_png(at("p.png"), s, bios_mode_info(0x12)), "");
