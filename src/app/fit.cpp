@@ -224,4 +224,6 @@ bool PageFitter::plot_finished(const Surface& surface, uint8_t bios_mode) {
   return pages_->plot_finished(surface, bios_mode);
 }
 
+bool PageFitter::drawing(const Surface& surface, uint8_t bios_mode) { return pages_->drawing(surface, bios_mode); }
+
 }  // namespace penscope

@@ -47,7 +47,7 @@ void print_help(std::FILE* out, const std::string& program) {
   std::fprintf(out, "usage: %s  [-%s]  <file>\n", program.c_str(), option_names_text);
   std::fprintf(out,
                "       %s [-options] [--output=PATH] [--adapter=NAME] [--max-pages=N] [--fit] [--size=WxH]\n"
-               "                [--light] [--] [file ...]\n\n",
+               "                [--light] [--window] [--] [file ...]\n\n",
                program.c_str());
   std::fputs(
       "Previews HP-GL plot files as PNG pictures of a PC screen, a plot from standard input\n"
@@ -90,6 +90,8 @@ void print_help(std::FILE* out, const std::string& program) {
                "  --light      white background and dark pens, for paper and light screens\n",
                kVirtualDisplayMinSide, kVirtualDisplayMaxSide);
   std::fputs(
+      "  --window     show the screen in a window as the plot is drawn; Page Up/Down step through\n"
+      "               the pages at the end, Escape or q quits. PNG files only with --output\n"
       "  --no-pause   skip the pauses of BP, PG and NR (only a window pauses; PNG files never wait)\n"
       "  --help       show this text\n"
       "  --version    show the version\n"

@@ -42,15 +42,28 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
     return 1;
   }
   const std::string plot_name = name_in_messages(options);
+  if (settings.window) {
+    std::string why;
+    if (!settings.window->open(why)) {
+      std::fprintf(console.err,
+                   "penscope: --window: no display to open a window on (%s); without --window, "
+                   "penscope writes PNG files\n",
+                   why.c_str());
+      return kUsageErrorStatus;
+    }
+  }
   PageFitter fitter;
   if (settings.view.fit && !fitter.measure(options, settings, clock)) return 1;
-  PngPages pages(settings.output ? output_path_for(*settings.output, options.file_name)
-                                 : default_png_path(options.file_name),
-                 plot_name, settings.max_pages, console.err);
-  for (const FileIdentity& plot_file : settings.plot_files) pages.guard(plot_file);
-  if (settings.view.light) pages.show_light();
-
+  PngPages png(settings.output ? output_path_for(*settings.output, options.file_name)
+                               : default_png_path(options.file_name),
+               plot_name, settings.max_pages, console.err);
+  for (const FileIdentity& plot_file : settings.plot_files) png.guard(plot_file);
+  if (settings.view.light) png.show_light();
+  // With a window, PNG files are written only when asked for.
+  const bool png_wanted = !settings.window || settings.output;
   PcPlatform pc(settings.adapter);
+  PageSink& pages = settings.window ? settings.window->pages_for(plot_name, pc, png_wanted ? &png : nullptr) : png;
+
   Kernel kernel(standard_font());
   Run run(*options.plotter_input, kernel, pc, clock);
   run.pages = &pages;
@@ -67,7 +80,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   // Under --fit a plot that could not be read to its end was read into a copy.
   const int read_error = fitter.copy_error() != 0 ? fitter.copy_error() : run.input.read_error();
   const int close_status = run.input.close() != 0 || fitter.copy_error() != 0 ? EOF : 0;
-  if (pages.stopped()) return 1;  // it has said why
+  if (png.stopped()) return 1;  // it has said why
   // A fatal error (it has been reported) leaves the screen as far as it was drawn.
   if (run.fatal_error) {
     pages.plot_finished(pc.surface(), run.kernel.g.bios_mode);
@@ -79,13 +92,13 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
     // A picture of a plot that failed before drawing anything would look like a result.
     if (run.kernel.drew)
       pages.plot_finished(pc.surface(), run.kernel.g.bios_mode);
-    else
-      pages.plot_abandoned();
+    else if (png_wanted)
+      png.plot_abandoned();
     return 1;
   }
   if (!pages.plot_finished(pc.surface(), run.kernel.g.bios_mode)) return 1;
   // A fitted page shows whatever the plot drew; the paper is no cause.
-  if (run.kernel.drew && pages.all_blank() && !settings.view.fit) hint_off_paper(console.err, plot_name);
+  if (png_wanted && run.kernel.drew && png.all_blank() && !settings.view.fit) hint_off_paper(console.err, plot_name);
   return 0;
 }
 
@@ -108,9 +121,8 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   PreviewSettings settings;
   settings.adapter = line.adapter;
   // A pause gives a viewer time to look at the screen before it is cleared; PNG files
-  // need none. The pauses stay for a window, where --no-pause turns them off.
-  constexpr bool kWindowShown = false;
-  settings.pauses_enabled = kWindowShown && !line.no_pause;
+  // need none. In a window --no-pause turns them off.
+  settings.pauses_enabled = line.window && !line.no_pause;
   settings.output = line.output;
   settings.max_pages = line.max_pages;
   settings.view = line.view;
@@ -132,15 +144,25 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
       settings.plot_files.push_back(*id);
   }
 
-  SystemClock clock;
-  if (line.files.empty()) return preview_plot(options, settings, clock);
+  SystemClock system_clock;
+  WindowPreview window;
+  if (line.window) settings.window = &window;
+  if (line.view.light) window.show_light();
+  Clock& clock = line.window ? static_cast<Clock&>(window) : system_clock;
+
   int status = 0;
-  for (const std::string& file : line.files) {
-    options.file_name = file;
-    options.plotter_input = open_plot_file(file);
-    status = std::max(status, preview_plot(options, settings, clock));
-    options.plotter_input.reset();
+  if (line.files.empty()) {
+    status = preview_plot(options, settings, clock);
+  } else {
+    for (const std::string& file : line.files) {
+      options.file_name = file;
+      options.plotter_input = open_plot_file(file);
+      status = std::max(status, preview_plot(options, settings, clock));
+      options.plotter_input.reset();
+      if (window.quit() || status == kUsageErrorStatus) break;
+    }
   }
+  if (line.window && status != kUsageErrorStatus) window.browse();
   return status;
 }
 
