@@ -70,6 +70,10 @@ class MeasuredPages final : public PageSink {
 // Copies what is left of `from` into a new temporary file, rewound; null (with errno) when
 // the copy cannot be kept. A failed read of `from` ends the copy and is left in read_error.
 std::FILE* copy_to_temporary_file(std::FILE* from, int& read_error) {
+  if (!from) {  // a plot held in memory has no stream to copy
+    errno = EINVAL;
+    return nullptr;
+  }
   const char* dir = std::getenv("TMPDIR");
   std::string name = std::string(dir && *dir ? dir : "/tmp") + "/penscope-XXXXXX";
   const int fd = mkstemp(name.data());
