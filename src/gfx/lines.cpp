@@ -100,6 +100,7 @@ void Kernel::displacement(double dx, double dy, double& e, double& f) const {
 }
 
 void Kernel::draw_to_ndc(double x, double y) {
+  if (line_hook) line_hook(line_hook_context, g.current_x, g.current_y, x, y);
   double x1 = g.current_x, y1 = g.current_y;
   double x2 = x, y2 = y;
   rotate(x1, y1);

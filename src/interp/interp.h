@@ -60,14 +60,6 @@ void read_loop(Run& run);
 // begin the next one.
 void dispatch(Run& run, int c1, int c2);
 
-// ---- Instructions whose rendering is not built yet (unbuilt.cpp) ----
-
-// Reads and drops the instruction's numeric parameters.
-void skip_unbuilt_instruction(Run& run);
-// PE: drops the encoded data up to the byte that ends it.
-void skip_encoded_polyline(Run& run);
-
-
 // ---- Plot control ----
 
 void plot_pause(Run& run, int16_t seconds);

@@ -107,6 +107,19 @@ TEST_F(ViewCli, ADrawingInsideThePaperKeepsItsShape) {
   }
 }
 
+TEST_F(ViewCli, FillsAndCurvesAreMeasuredToo) {
+  // A square of 1000 units solidly filled, and a circle of radius 1000, each far off the
+  // paper: 1040 or 2080 units up the 479 rows, 230.29 pixels each side of the middle:
+  // 89.21 and 549.79 across, 9.21 and 469.79 up.
+  for (const char* drawing : {"IN;SP1;FT1;PU20000,20000;RA21000,21000;", "IN;SP1;PU-50000,90000;CI1000;"}) {
+    const Ink ink = ink_of(picture(drawing, {"--fit"}));
+    EXPECT_EQ(ink.left, 89) << drawing;
+    EXPECT_EQ(ink.right, 550) << drawing;
+    EXPECT_EQ(ink.top, 479 - 470) << drawing;
+    EXPECT_EQ(ink.bottom, 479 - 9) << drawing;
+  }
+}
+
 TEST_F(ViewCli, TheInputWindowStillClips) {
   // Only 2000..6000 of the long line is inside the window, and that is what is fitted:
   // 4000 units and 80 each side across the screen. A line beyond the window adds nothing.
