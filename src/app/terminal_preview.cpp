@@ -55,9 +55,11 @@ bool TerminalPreview::show(const Surface& surface, uint8_t bios_mode) {
   shown_pixels_ = pixels;
   if (surface.width() <= 0 || surface.height() <= 0) return true;
 
-  const Extent shown = display_extent(surface.width(), surface.height(), true);
+  // A mode fills a 4:3 monitor; the virtual display's pixels are square.
+  const Extent shown = display_extent(surface.width(), surface.height(), bios_mode != kVirtualDisplayMode);
   const TerminalLayout layout = terminal_layout(screen_->mode(), shown, output_terminal_size());
-  std::string text = screen_->picture(surface, bios_mode_info(bios_mode).palette, layout);
+  const BiosModeInfo& mode = bios_mode_info(bios_mode);
+  std::string text = screen_->picture(surface, light_ ? with_light_palette(mode).palette : mode.palette, layout);
   text += caption(pages_.plot_name, pages_.page, surface, bios_mode);
   PictureWriting writing;
   if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return true;

@@ -36,5 +36,8 @@ void reapply_tick_lengths(Run& run);  // after P1 or P2 moved
 
 void input_window_handler(Run& run);  // IW
 void apply_input_window(Run& run, double x1, double x2, double y1, double y2);
+// The stored input window, or the user window when there is none, applied again: what every
+// change of the user window ends with, and what a new view of the drawing needs.
+void reapply_input_window(Run& run);
 
 }  // namespace penscope

@@ -148,6 +148,10 @@ void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
   drew = true;
   // A non-finite end (a plot file can produce one) has no place on the screen.
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+  if (view) {
+    view_line(x1, y1, x2, y2);
+    return;
+  }
   const Rect& clip = g.active_clip;
   if ((clip_outcode(clip, x1, y1) | clip_outcode(clip, x2, y2)) != 0) {
     double cx1 = x1, cy1 = y1, cx2 = x2, cy2 = y2;
@@ -163,7 +167,28 @@ void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
   const int py1 = truncate_to<int16_t>(g.pixels_per_ndc_y * y1 + 0.5);
   const int px2 = truncate_to<int16_t>(g.pixels_per_ndc_x * x2 + 0.5);
   const int py2 = truncate_to<int16_t>(g.pixels_per_ndc_y * y2 + 0.5);
+  styled_line(px1, py1, px2, py2);
+}
 
+void Kernel::view_line(double x1, double y1, double x2, double y2) {
+  View& v = *view;
+  if (v.input_window_on && !clip_line(v.input_window, x1, y1, x2, y2)) return;
+  if (v.measuring) {
+    // A negative colour only erases: it shows nothing on an empty page.
+    if (g.colour < 0) return;
+    if (g.line_style != 2) extend_extent(x1, y1);
+    extend_extent(x2, y2);
+    return;
+  }
+  if (!clip_line(v.screen, x1, y1, x2, y2)) return;
+  const int px1 = truncate_to<int16_t>(v.pixels_per_ndc_x * x1 + v.pixel_x_at_zero + 0.5);
+  const int py1 = truncate_to<int16_t>(v.pixels_per_ndc_y * y1 + v.pixel_y_at_zero + 0.5);
+  const int px2 = truncate_to<int16_t>(v.pixels_per_ndc_x * x2 + v.pixel_x_at_zero + 0.5);
+  const int py2 = truncate_to<int16_t>(v.pixels_per_ndc_y * y2 + v.pixel_y_at_zero + 0.5);
+  styled_line(px1, py1, px2, py2);
+}
+
+void Kernel::styled_line(int px1, int py1, int px2, int py2) {
   if (g.line_style == 2) {
     dev_line(0, px2, py2, px2, py2, g.colour);
     return;
@@ -196,7 +221,8 @@ void Kernel::dash_walk(int px1, int py1, int px2, int py2) {
   }
 
   const bool ticks = g.line_style == 9 || g.line_style == 10;
-  const double p = x_major ? g.pixels_per_ndc_x : g.pixels_per_ndc_y;
+  const double p = view ? (x_major ? view->pixels_per_ndc_x : view->pixels_per_ndc_y)
+                        : (x_major ? g.pixels_per_ndc_x : g.pixels_per_ndc_y);
   const int h = g.line_style == 10 ? truncate_to<int16_t>(g.default_scale * p + 0.5)
                                    : truncate_to<int16_t>((g.default_scale * p + 1) * 0.5);
 

@@ -127,8 +127,14 @@ int16_t Kernel::gfx_world_to_pixel(double x, double y, int16_t& column, int16_t&
   double nx, ny;
   world_to_ndc(x, y, nx, ny);
   rotate(nx, ny);
-  const double fx = g.pixels_per_ndc_x * nx + 0.5;
-  const double fy = g.pixels_per_ndc_y * ny + 0.5;
+  double fx, fy;
+  if (view) {
+    fx = view->pixels_per_ndc_x * nx + view->pixel_x_at_zero + 0.5;
+    fy = view->pixels_per_ndc_y * ny + view->pixel_y_at_zero + 0.5;
+  } else {
+    fx = g.pixels_per_ndc_x * nx + 0.5;
+    fy = g.pixels_per_ndc_y * ny + 0.5;
+  }
   // Written so that a NaN counts as out of range too.
   if (!(fx >= -32767.0 && fx <= 32767.0 && fy >= -32767.0 && fy <= 32767.0)) {
     column = 0;

@@ -1,9 +1,11 @@
 // libFuzzer target: interprets arbitrary bytes as a plot file, on every emulated adapter
-// and with the debug messages on, so every path that prints is taken too.
+// and with the debug messages on, so every path that prints is taken too; then once more
+// fitted page by page (--fit) on a virtual display (--size).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "app/app.h"
 #include "interp/interp.h"
 #include "labels/labels.h"
 
@@ -13,6 +15,12 @@ class NoClock final : public penscope::Clock {
  public:
   std::time_t now() override { return 0; }
   void yield() override {}
+};
+
+class NoPages final : public penscope::PageSink {
+ public:
+  bool page_finished(const penscope::Surface&, uint8_t) override { return true; }
+  bool plot_finished(const penscope::Surface&, uint8_t) override { return true; }
 };
 
 }  // namespace
@@ -38,5 +46,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.plotter_type = static_cast<int16_t>((choice >> 6) & 3);
   options.debug = 1;
   if (start_up(run, options)) read_loop(run);
+
+  // Again as --fit shows it, on a virtual display of a size the choice gives: a measuring
+  // reading, then each page through its fitted view.
+  options.display_width = 64 + choice * 7;
+  options.display_height = 64 + (255 - choice) * 3;
+  PageFitter fitter;
+  auto first = PlotInput::from_string(reinterpret_cast<const char*>(data + 1), size - 1);
+  fitter.measure_plot(*first, options, AdapterKind::vga, kDefaultMaxPages, sink, clock);
+  auto second = PlotInput::from_string(reinterpret_cast<const char*>(data + 1), size - 1);
+  PcPlatform fitted_pc;
+  Kernel fitted_kernel(standard_font());
+  Run fitted(*second, fitted_kernel, fitted_pc, clock);
+  fitted.console = {sink, sink};
+  fitted.pauses_enabled = false;
+  NoPages pages;
+  fitter.show_on(pages);
+  fitted.pages = &fitter;
+  if (start_up(fitted, options)) {
+    fitter.begin(fitted);
+    read_loop(fitted);
+  }
   return 0;
 }

@@ -1,6 +1,6 @@
 """Checks a pane's symbols picture against the page's PNG, cell by cell.
 
-Usage: check_symbols.py CAPTURE PAGE.rgb PAGE_WIDTH PAGE_HEIGHT COLUMNS ROWS
+Usage: check_symbols.py CAPTURE PAGE.rgb PAGE_WIDTH PAGE_HEIGHT COLUMNS ROWS [light]
 CAPTURE is `tmux capture-pane -e -p` of a pane of COLUMNS x ROWS whose cells are twice as
 high as wide; PAGE.rgb the page as raw 8-bit RGB. Every cell must show ink exactly where its
 part of the page has some, in one of that part's colours (as the terminal's 16); the white
@@ -12,14 +12,21 @@ import sys
 
 capture, rgb_path = sys.argv[1], sys.argv[2]
 page_w, page_h, columns, rows = (int(a) for a in sys.argv[3:7])
+light = sys.argv[7:] == ["light"]
 
 # The 16 PC colours (levels 0, 85, 170, 255) in PC order, and the terminal colour of each.
 PC = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
       (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85),
       (255, 85, 255), (255, 255, 85), (255, 255, 255)]
 TERMINAL = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
-ANSI_OF_RGB = {rgb: TERMINAL[i] for i, rgb in enumerate(PC)}
-WHITE, YELLOW, LIGHT_RED = 15, 11, 9
+BACKGROUND = 15 if light else 0
+# Pens 1, 2 and 4: white, yellow, light red; for light screens black, brown, red.
+WHITE, YELLOW, LIGHT_RED = (0, 3, 1) if light else (15, 11, 9)
+
+
+def ansi_of(rgb):
+    nearest = min(range(16), key=lambda i: sum((a - b) ** 2 for a, b in zip(rgb, PC[i])))
+    return TERMINAL[nearest]
 HORIZONTAL = set("─━╴╶╸╺▔▁▂▃▄▅▆▇▀")
 VERTICAL = set("│┃╵╷╹╻▏▎▍▌▋▊▉▐▕")
 
@@ -57,7 +64,7 @@ def shown(row, column):
     """The colour a cell shows its ink in, None for none."""
     cells = picture[row]
     ch, fg, bg = cells[column] if column < len(cells) else (" ", None, None)
-    inverted = bg not in (None, 0)
+    inverted = bg not in (None, BACKGROUND)
     if ch == " ":
         return bg if inverted else None
     return bg if inverted and ch != "█" else fg
@@ -90,9 +97,8 @@ for row in range(cells_h):
         for y in range(top, bottom):
             for x in range(left, right):
                 o = (y * page_w + x) * 3
-                ansi = ANSI_OF_RGB[tuple(page[o:o + 3])]
-                if ansi != 0:
-                    inks.add(ansi)
+                inks.add(page[o:o + 3])
+        inks = {ansi_of(tuple(rgb)) for rgb in inks} - {BACKGROUND}
         colour = shown(row, column)
         if (colour is None) != (not inks) or (colour is not None and colour not in inks):
             failures.append("cell %d,%d shows %s, the page has %s there" % (column, row, colour, sorted(inks)))

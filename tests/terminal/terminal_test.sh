@@ -54,6 +54,16 @@ else
   fail "no picture of shapes.hpgl"
 fi
 
+# ... and for light screens: white cells, dark pens.
+pane "'$penscope' --term --light --no-pause --output=light.png shapes.hpgl; echo status=\$?"
+if showing "status="; then
+  capture >light.txt
+  convert light.png -depth 8 rgb:light.rgb
+  python3 "$here/check_symbols.py" light.txt light.rgb 640 480 100 40 light || fail "the symbols do not show the light page"
+else
+  fail "no light picture of shapes.hpgl"
+fi
+
 # 2. A key ends PG's pause early; the terminal's modes come back as they were, and the
 #    keys pressed stay out of the shell's input.
 pane "stty -g >before; '$penscope' --term two-pages.hpgl; echo status=\$?; stty -g >after"
