@@ -31,6 +31,7 @@ struct CommandLine {
   AdapterKind adapter = AdapterKind::vga;
   bool no_pause = false;
   int max_pages = kDefaultMaxPages;
+  bool hpgl2 = false;  // draw the HP-GL/2 instructions
 };
 
 // The command line, or the message of a usage error (without the leading "penscope: ").
@@ -126,6 +127,7 @@ struct PreviewSettings {
   int max_pages = kDefaultMaxPages;
   Console console;
   std::vector<FileIdentity> plot_files;  // guarded against every page
+  bool hpgl2 = false;
 };
 
 // Interprets one plot (options.plotter_input, already opened) and shows its pages;

@@ -66,6 +66,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       return result;
     } else if (arg == "--no-pause") {
       line.no_pause = true;
+    } else if (arg == "--hpgl2") {
+      line.hpgl2 = true;
     } else if (long_option_value(args, at, "--output", value, missing)) {
       if (missing || value.empty()) return fail("--output needs a file name (or - for standard output)");
       line.output = value;

@@ -46,7 +46,7 @@ bool has_supported_mode(AdapterKind kind) {
 void print_help(std::FILE* out, const std::string& program) {
   std::fprintf(out, "usage: %s  [-%s]  <file>\n", program.c_str(), option_names_text);
   std::fprintf(out,
-               "       %s [-options] [--output=PATH] [--adapter=NAME] [--max-pages=N] [--] [file ...]\n\n",
+               "       %s [-options] [--output=PATH] [--adapter=NAME] [--max-pages=N] [--hpgl2] [--] [file ...]\n\n",
                program.c_str());
   std::fputs(
       "Previews HP-GL plot files as PNG pictures of a PC screen, a plot from standard input\n"
@@ -81,6 +81,9 @@ void print_help(std::FILE* out, const std::string& program) {
                "               at most N pages a plot; one more ends it with an error (default %d)\n",
                kDefaultMaxPages);
   std::fputs(
+      "  --hpgl2      draw the HP-GL/2 instructions the plotter skips: polygons (PM FP EP), pen\n"
+      "               widths and line attributes (PW WU LA), user line types (UL), rotation\n"
+      "               (RO), pen colours (NP PC CR) and raster fills (RF)\n"
       "  --no-pause   skip the pauses of BP, PG and NR (only a window pauses; PNG files never wait)\n"
       "  --help       show this text\n"
       "  --version    show the version\n"

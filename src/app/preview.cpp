@@ -28,32 +28,20 @@ void hint_off_paper(std::FILE* err, const std::string& plot_name) {
                plot_name.c_str(), remedies.c_str());
 }
 
+// The one line penscope adds when a plot used HP-GL/2 drawing without --hpgl2.
+void hint_hpgl2(std::FILE* err, const std::string& plot_name, const Run& run) {
+  if (run.hpgl2 || run.hpgl2_skipped == 0) return;
+  std::fprintf(err, "penscope: %s: HP-GL/2 instructions skipped (%s); --hpgl2 draws them\n", plot_name.c_str(),
+               hpgl2_skipped_names(run.hpgl2_skipped).c_str());
+}
+
 std::string name_in_messages(const ViewerOptions& options) {
   return options.file_name.empty() ? "standard input" : options.file_name;
 }
 
-}  // namespace
-
-int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock& clock) {
-  const Console& console = settings.console;
-  if (!options.plotter_input) {
-    std::fputs("Error opening source file\n", console.out);
-    return 1;
-  }
-  const std::string plot_name = name_in_messages(options);
-  PngPages pages(settings.output ? output_path_for(*settings.output, options.file_name)
-                                 : default_png_path(options.file_name),
-                 plot_name, settings.max_pages, console.err);
-  for (const FileIdentity& plot_file : settings.plot_files) pages.guard(plot_file);
-
-  PcPlatform pc(settings.adapter);
-  Kernel kernel(standard_font());
-  Run run(*options.plotter_input, kernel, pc, clock);
-  run.pages = &pages;
-  run.console = console;
-  run.pauses_enabled = settings.pauses_enabled;
-  if (!start_up(run, options)) return 1;
-  read_loop(run);
+// What a plot's end shows: its last page, or why it has none. Returns the exit status.
+int finish_plot(Run& run, PngPages& pages, const std::string& plot_name, const Console& console) {
+  PcPlatform& pc = run.pc;
 
   const int read_error = run.input.read_error();
   const int close_status = run.input.close();
@@ -77,6 +65,36 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   if (run.kernel.drew && pages.all_blank()) hint_off_paper(console.err, plot_name);
   return 0;
 }
+
+}  // namespace
+
+int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock& clock) {
+  const Console& console = settings.console;
+  if (!options.plotter_input) {
+    std::fputs("Error opening source file\n", console.out);
+    return 1;
+  }
+  const std::string plot_name = name_in_messages(options);
+  PngPages pages(settings.output ? output_path_for(*settings.output, options.file_name)
+                                 : default_png_path(options.file_name),
+                 plot_name, settings.max_pages, console.err);
+  for (const FileIdentity& plot_file : settings.plot_files) pages.guard(plot_file);
+
+  PcPlatform pc(settings.adapter);
+  Kernel kernel(standard_font());
+  Run run(*options.plotter_input, kernel, pc, clock);
+  run.pages = &pages;
+  run.console = console;
+  run.pauses_enabled = settings.pauses_enabled;
+  run.hpgl2 = settings.hpgl2;
+  if (!start_up(run, options)) return 1;
+  read_loop(run);
+  run.kernel.gfx_finish_strokes();
+  const int status = finish_plot(run, pages, plot_name, console);
+  hint_hpgl2(console.err, plot_name, run);
+  return status;
+}
+
 
 int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   const ParsedCommandLine parsed = parse_command_line(args);
@@ -102,6 +120,7 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   settings.pauses_enabled = kWindowShown && !line.no_pause;
   settings.output = line.output;
   settings.max_pages = line.max_pages;
+  settings.hpgl2 = line.hpgl2;
   // When the picture goes to standard output, every message goes to standard error.
   if (line.output == "-") settings.console.out = stderr;
 

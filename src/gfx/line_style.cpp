@@ -40,7 +40,7 @@ void Kernel::gfx_set_line_style(int type, double length) {
   if (!(f >= 1.0)) f = 1.0;
 
   const LineStyleRow& row = kLineStyles[style - 1];
-  for (int k = 0; k < 10; ++k) {
+  for (int k = 0; k < kMaxDashes; ++k) {
     if (k < row.count) {
       const double e = row.lengths[k];
       g.dash_x[k] = truncate_to<int16_t>(e * g.default_scale * g.pixels_per_ndc_x * f);
@@ -52,6 +52,26 @@ void Kernel::gfx_set_line_style(int type, double length) {
   g.line_style = static_cast<int16_t>(style);
   g.dash_scale = f;
   g.dash_count = static_cast<int16_t>(row.count);
+}
+
+void Kernel::gfx_set_user_line_style(const UserLineType& row, double length) {
+  double f = std::fabs(length) * 0.2;
+  if (!(f >= 1.0)) f = 1.0;
+  const int count = row.count < 1 ? 1 : row.count > kMaxDashes ? kMaxDashes : row.count;
+  double total = 0;
+  for (int k = 0; k < count; ++k) total += row.gaps[k];
+  for (int k = 0; k < kMaxDashes; ++k) {
+    if (k < count && total > 0) {
+      const double e = row.gaps[k] / total * kUserPatternLength;
+      g.dash_x[k] = truncate_to<int16_t>(e * g.default_scale * g.pixels_per_ndc_x * f);
+      g.dash_y[k] = truncate_to<int16_t>(e * g.default_scale * g.pixels_per_ndc_y * f);
+    } else {
+      g.dash_x[k] = g.dash_y[k] = 0;
+    }
+  }
+  g.line_style = kUserLineStyle;
+  g.dash_scale = f;
+  g.dash_count = static_cast<int16_t>(count);
 }
 
 }  // namespace penscope

@@ -58,6 +58,12 @@ void read_loop(Run& run);
 // begin the next one.
 void dispatch(Run& run, int c1, int c2);
 
+// The HP-GL/2 instructions --hpgl2 draws, in the order the closing hint names them.
+inline constexpr const char* kHpgl2Hinted[] = {"PM", "FP", "EP", "PW", "WU", "LA",
+                                               "UL", "RO", "PC", "NP", "CR", "RF"};
+// The names of the skipped ones, "PM, FP, ..." (run.hpgl2_skipped's bits).
+std::string hpgl2_skipped_names(uint32_t skipped);
+
 // ---- Instructions whose rendering is not built yet (unbuilt.cpp) ----
 
 // Reads and drops the instruction's numeric parameters.

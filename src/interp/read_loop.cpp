@@ -1,4 +1,5 @@
 // Start-up and the read loop: paper, display, pens, plotter, then two characters a pass.
+#include "commands/commands.h"
 #include "coord/coord.h"
 #include "interp/interp.h"
 #include "video/video.h"
@@ -51,6 +52,7 @@ bool start_up(Run& run, const ViewerOptions& options) {
 
   run.kernel.gfx_set_size_mode(1);
   plotter_init(run);
+  if (run.hpgl2) hpgl2_initialise(run);
   run.plotter.label_terminator = 3;
   run.plotter.pen_down = 0;
   return true;
