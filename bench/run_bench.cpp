@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "interp/interp.h"
@@ -69,6 +71,54 @@ void BM_WholeRun(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(plot.size()));
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond);
+
+// Files of one kind of drawing, 10 MB each, made by the workspace's generator: shared/tools/
+// gen-bench beside the checkout, or the program PENSCOPE_GEN_BENCH names. They are kept in
+// PENSCOPE_BENCH_DIR (default /tmp/penscope-bench) and made once.
+std::string generated_file(const char* kind) {
+  const char* dir_env = std::getenv("PENSCOPE_BENCH_DIR");
+  const std::filesystem::path dir = dir_env ? dir_env : "/tmp/penscope-bench";
+  const std::filesystem::path file = dir / (std::string(kind) + "-10M.hpgl");
+  if (std::filesystem::exists(file)) return file;
+  const char* tool_env = std::getenv("PENSCOPE_GEN_BENCH");
+  const std::filesystem::path checkout = std::filesystem::path(__FILE__).parent_path().parent_path();
+  const std::filesystem::path tool = tool_env ? tool_env : checkout / ".." / "shared" / "tools" / "gen-bench";
+  std::error_code ignored;
+  std::filesystem::create_directories(dir, ignored);
+  const std::string command = "'" + tool.string() + "' " + kind + " 10M '" + file.string() + "' >/dev/null";
+  if (std::system(command.c_str()) != 0 || !std::filesystem::exists(file)) return {};
+  return file;
+}
+
+// A whole run over a generated file, read from disk as the program reads it.
+void BM_GeneratedRun(benchmark::State& state, const char* kind) {
+  const std::string file = generated_file(kind);
+  if (file.empty()) {
+    state.SkipWithError("no generated file; set PENSCOPE_GEN_BENCH to the generator");
+    return;
+  }
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  for (auto _ : state) {
+    std::unique_ptr<PlotInput> input = open_plot_file(file);
+    PcPlatform pc;
+    NullClock clock;
+    Kernel kernel(standard_font());
+    Run run(*input, kernel, pc, clock);
+    run.console.out = sink;
+    run.console.err = sink;
+    run.pauses_enabled = false;
+    ViewerOptions options;
+    if (!start_up(run, options)) state.SkipWithError("start-up failed");
+    read_loop(run);
+    benchmark::DoNotOptimize(pc.surface().pixels().data());
+  }
+  std::fclose(sink);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(file)));
+}
+BENCHMARK_CAPTURE(BM_GeneratedRun, curves, "curves")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GeneratedRun, fills, "fills")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GeneratedRun, encoded, "encoded")->Unit(benchmark::kMillisecond);
 
 // Writing one 640 x 480 page, the cost paid at every page end.
 void BM_WritePng(benchmark::State& state) {

@@ -5,12 +5,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "interp/interp.h"
 #include "platform/platform.h"
+#include "platform/window.h"
 
 namespace penscope {
 
@@ -30,6 +34,7 @@ struct CommandLine {
   std::optional<std::string> output;
   AdapterKind adapter = AdapterKind::vga;
   bool no_pause = false;
+  bool window = false;
   int max_pages = kDefaultMaxPages;
   bool hpgl2 = false;  // draw the HP-GL/2 instructions
 };
@@ -117,6 +122,61 @@ class PngPages final : public PageSink {
   uint8_t held_mode_ = 0;
 };
 
+// ---- The window ----
+
+// The screen of every plot of one call in one desktop window: drawn live, paused on as a
+// viewer would be, and kept page by page to step through at the end.
+class WindowPreview final : public Clock {
+ public:
+  // Opens the window; false (with the reason) when no display can be had.
+  bool open(std::string& error);
+
+  // The sink for one plot's pages, drawn on `pc`'s screen; `png` (may be null) also
+  // receives every page.
+  PageSink& pages_for(const std::string& plot_name, const PcPlatform& pc, PageSink* png);
+
+  // Pauses last as long as on a plotter's screen; a key or click ends one early: the
+  // clock then runs ahead by the time that is left.
+  std::time_t now() override;
+  void yield() override;
+
+  // After the last plot: the last page stays; Page Up / Page Down step through the pages
+  // until the viewer closes the window.
+  void browse();
+  bool quit() const { return quit_; }
+
+ private:
+  class Pages final : public PageSink {
+   public:
+    explicit Pages(WindowPreview& owner) : owner_(owner) {}
+    bool page_finished(const Surface& surface, uint8_t bios_mode) override;
+    bool plot_finished(const Surface& surface, uint8_t bios_mode) override;
+    bool drawing(const Surface& surface, uint8_t bios_mode) override;
+    std::string plot_name;
+    PageSink* png = nullptr;
+    int page = 1;
+
+   private:
+    WindowPreview& owner_;
+  };
+
+  void show(const Surface& surface, uint8_t bios_mode, const std::string& title);
+  void keep(const Surface& surface, uint8_t bios_mode);
+  void react(WindowEvent event);
+  std::string live_title() const;
+  std::string kept_title(size_t index) const;
+
+  std::unique_ptr<ScreenWindow> window_;
+  PageHistory history_;
+  std::deque<std::string> kept_names_;  // "FILE, page N" of each kept page
+  Pages pages_{*this};
+  const PcPlatform* live_ = nullptr;  // the machine drawing, for refreshes during pauses
+  uint32_t last_shown_ = 0;
+  bool stale_ = false;
+  bool quit_ = false;
+  std::time_t skipped_ = 0;  // seconds the clock has run ahead of the time of day
+};
+
 // ---- Previewing ----
 
 // What every plot of one call shares.
@@ -125,6 +185,7 @@ struct PreviewSettings {
   bool pauses_enabled = false;
   std::optional<std::string> output;
   int max_pages = kDefaultMaxPages;
+  WindowPreview* window = nullptr;  // --window: the screen is shown there
   Console console;
   std::vector<FileIdentity> plot_files;  // guarded against every page
   bool hpgl2 = false;

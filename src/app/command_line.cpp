@@ -68,6 +68,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       line.no_pause = true;
     } else if (arg == "--hpgl2") {
       line.hpgl2 = true;
+    } else if (arg == "--window") {
+      line.window = true;
     } else if (long_option_value(args, at, "--output", value, missing)) {
       if (missing || value.empty()) return fail("--output needs a file name (or - for standard output)");
       line.output = value;

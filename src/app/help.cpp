@@ -81,6 +81,8 @@ void print_help(std::FILE* out, const std::string& program) {
                "               at most N pages a plot; one more ends it with an error (default %d)\n",
                kDefaultMaxPages);
   std::fputs(
+      "  --window     show the screen in a window as the plot is drawn; Page Up/Down step through\n"
+      "               the pages at the end, Escape or q quits. PNG files only with --output\n"
       "  --hpgl2      draw the HP-GL/2 instructions the plotter skips: polygons (PM FP EP), pen\n"
       "               widths and line attributes (PW WU LA), user line types (UL), rotation\n"
       "               (RO), pen colours (NP PC CR) and raster fills (RF)\n"

@@ -28,6 +28,10 @@ void hint_off_paper(std::FILE* err, const std::string& plot_name) {
                plot_name.c_str(), remedies.c_str());
 }
 
+std::string name_in_messages(const ViewerOptions& options) {
+  return options.file_name.empty() ? "standard input" : options.file_name;
+}
+
 // The one line penscope adds when a plot used HP-GL/2 drawing without --hpgl2.
 void hint_hpgl2(std::FILE* err, const std::string& plot_name, const Run& run) {
   if (run.hpgl2 || run.hpgl2_skipped == 0) return;
@@ -35,17 +39,60 @@ void hint_hpgl2(std::FILE* err, const std::string& plot_name, const Run& run) {
                hpgl2_skipped_names(run.hpgl2_skipped).c_str());
 }
 
-std::string name_in_messages(const ViewerOptions& options) {
-  return options.file_name.empty() ? "standard input" : options.file_name;
+int show_end(Run& run, PageSink& pages, PngPages& png, bool png_wanted, const std::string& plot_name,
+             const Console& console);
+
+}  // namespace
+
+int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock& clock) {
+  const Console& console = settings.console;
+  if (!options.plotter_input) {
+    std::fputs("Error opening source file\n", console.out);
+    return 1;
+  }
+  const std::string plot_name = name_in_messages(options);
+  if (settings.window) {
+    std::string why;
+    if (!settings.window->open(why)) {
+      std::fprintf(console.err,
+                   "penscope: --window: no display to open a window on (%s); without --window, "
+                   "penscope writes PNG files\n",
+                   why.c_str());
+      return kUsageErrorStatus;
+    }
+  }
+  PngPages png(settings.output ? output_path_for(*settings.output, options.file_name)
+                               : default_png_path(options.file_name),
+               plot_name, settings.max_pages, console.err);
+  for (const FileIdentity& plot_file : settings.plot_files) png.guard(plot_file);
+  // With a window, PNG files are written only when asked for.
+  const bool png_wanted = !settings.window || settings.output;
+  PcPlatform pc(settings.adapter);
+  PageSink& pages = settings.window ? settings.window->pages_for(plot_name, pc, png_wanted ? &png : nullptr) : png;
+
+  Kernel kernel(standard_font());
+  Run run(*options.plotter_input, kernel, pc, clock);
+  run.pages = &pages;
+  run.console = console;
+  run.pauses_enabled = settings.pauses_enabled;
+  run.hpgl2 = settings.hpgl2;
+  if (!start_up(run, options)) return 1;
+  read_loop(run);
+  run.kernel.gfx_finish_strokes();  // the cap the last wide line keeps waiting
+  const int status = show_end(run, pages, png, png_wanted, plot_name, console);
+  hint_hpgl2(console.err, plot_name, run);
+  return status;
 }
 
-// What a plot's end shows: its last page, or why it has none. Returns the exit status.
-int finish_plot(Run& run, PngPages& pages, const std::string& plot_name, const Console& console) {
-  PcPlatform& pc = run.pc;
+namespace {
 
+// What the end of a plot shows: its last page, or why there is none. The exit status.
+int show_end(Run& run, PageSink& pages, PngPages& png, bool png_wanted, const std::string& plot_name,
+             const Console& console) {
+  PcPlatform& pc = run.pc;
   const int read_error = run.input.read_error();
   const int close_status = run.input.close();
-  if (pages.stopped()) return 1;  // it has said why
+  if (png.stopped()) return 1;  // it has said why
   // A fatal error (it has been reported) leaves the screen as far as it was drawn.
   if (run.fatal_error) {
     pages.plot_finished(pc.surface(), run.kernel.g.bios_mode);
@@ -57,44 +104,16 @@ int finish_plot(Run& run, PngPages& pages, const std::string& plot_name, const C
     // A picture of a plot that failed before drawing anything would look like a result.
     if (run.kernel.drew)
       pages.plot_finished(pc.surface(), run.kernel.g.bios_mode);
-    else
-      pages.plot_abandoned();
+    else if (png_wanted)
+      png.plot_abandoned();
     return 1;
   }
   if (!pages.plot_finished(pc.surface(), run.kernel.g.bios_mode)) return 1;
-  if (run.kernel.drew && pages.all_blank()) hint_off_paper(console.err, plot_name);
+  if (png_wanted && run.kernel.drew && png.all_blank()) hint_off_paper(console.err, plot_name);
   return 0;
 }
 
 }  // namespace
-
-int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock& clock) {
-  const Console& console = settings.console;
-  if (!options.plotter_input) {
-    std::fputs("Error opening source file\n", console.out);
-    return 1;
-  }
-  const std::string plot_name = name_in_messages(options);
-  PngPages pages(settings.output ? output_path_for(*settings.output, options.file_name)
-                                 : default_png_path(options.file_name),
-                 plot_name, settings.max_pages, console.err);
-  for (const FileIdentity& plot_file : settings.plot_files) pages.guard(plot_file);
-
-  PcPlatform pc(settings.adapter);
-  Kernel kernel(standard_font());
-  Run run(*options.plotter_input, kernel, pc, clock);
-  run.pages = &pages;
-  run.console = console;
-  run.pauses_enabled = settings.pauses_enabled;
-  run.hpgl2 = settings.hpgl2;
-  if (!start_up(run, options)) return 1;
-  read_loop(run);
-  run.kernel.gfx_finish_strokes();
-  const int status = finish_plot(run, pages, plot_name, console);
-  hint_hpgl2(console.err, plot_name, run);
-  return status;
-}
-
 
 int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   const ParsedCommandLine parsed = parse_command_line(args);
@@ -115,9 +134,8 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   PreviewSettings settings;
   settings.adapter = line.adapter;
   // A pause gives a viewer time to look at the screen before it is cleared; PNG files
-  // need none. The pauses stay for a window, where --no-pause turns them off.
-  constexpr bool kWindowShown = false;
-  settings.pauses_enabled = kWindowShown && !line.no_pause;
+  // need none. In a window --no-pause turns them off.
+  settings.pauses_enabled = line.window && !line.no_pause;
   settings.output = line.output;
   settings.max_pages = line.max_pages;
   settings.hpgl2 = line.hpgl2;
@@ -136,15 +154,24 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
       settings.plot_files.push_back(*id);
   }
 
-  SystemClock clock;
-  if (line.files.empty()) return preview_plot(options, settings, clock);
+  SystemClock system_clock;
+  WindowPreview window;
+  if (line.window) settings.window = &window;
+  Clock& clock = line.window ? static_cast<Clock&>(window) : system_clock;
+
   int status = 0;
-  for (const std::string& file : line.files) {
-    options.file_name = file;
-    options.plotter_input = open_plot_file(file);
-    status = std::max(status, preview_plot(options, settings, clock));
-    options.plotter_input.reset();
+  if (line.files.empty()) {
+    status = preview_plot(options, settings, clock);
+  } else {
+    for (const std::string& file : line.files) {
+      options.file_name = file;
+      options.plotter_input = open_plot_file(file);
+      status = std::max(status, preview_plot(options, settings, clock));
+      options.plotter_input.reset();
+      if (window.quit() || status == kUsageErrorStatus) break;
+    }
   }
+  if (line.window && status != kUsageErrorStatus) window.browse();
   return status;
 }
 

@@ -1,5 +1,6 @@
-// The device line: Bresenham on whole pixels, one loop per major axis, every pixel one
-// write to the surface.
+// The device line: Bresenham on whole pixels, every pixel one write to the surface. A line on
+// the surface walks memory in one loop for either major axis; one that reaches beyond it is
+// walked in coordinates, one loop per major axis, and loses the pixels off the surface.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,57 +14,45 @@ namespace {
 // Pixel coordinates are 16-bit; clamping wider ones keeps every sum below within int.
 int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v; }
 
-}  // namespace
+// Whether the pixel at column and upward row y is on the screen, for any int arguments.
+bool on_surface(const PixelView& screen, int column, int bottom, int y) {
+  const int64_t row = int64_t{bottom} - y;
+  return static_cast<unsigned>(column) < screen.width && static_cast<uint64_t>(row) < screen.height;
+}
 
-void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t colour) {
+// The Bresenham walk through memory: `length` + 1 pixels from p, each step one `major`
+// further and one `minor` further whenever the error reaches `length`. The step on the minor
+// axis is chosen without a branch: its pattern along a line is as good as random.
+void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdiff_t minor, uint8_t value) {
+  const int twice_major = 2 * length;
+  int error = 0;
+  for (int n = length;; --n) {
+    *p = value;
+    if (n == 0) return;
+    p += major;
+    error += twice_minor;
+    const int step = -static_cast<int>(error >= length);  // all ones, or 0
+    error -= twice_major & step;
+    p += minor & step;
+  }
+}
+
+// A line reaching beyond the surface, walked in coordinates: one loop per major axis, and
+// the pixels off the surface dropped. Kept out of line, so that the common path stays small.
+[[gnu::noinline]] void walk_off_surface(const PixelView& screen, int bottom, int x1, int y1, int x2, int y2,
+                                        uint8_t value) {
   x1 = to_pixel_range(x1);
   y1 = to_pixel_range(y1);
   x2 = to_pixel_range(x2);
   y2 = to_pixel_range(y2);
-  const PixelView screen = surface->view();
-  const uint8_t value = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
-  const int bottom = g.device_y_max;  // y counts up from here; screen rows count down
   const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
-  const int sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
-  const int row1 = bottom - y1, row2 = bottom - y2;
-
-  // Every pixel of a line lies in the box of its ends: when both ends are on the surface,
-  // as every clipped line's are, the pixels are stored through a pointer with no test each.
-  auto on_surface = [&](int column, int row) {
-    return static_cast<unsigned>(column) < screen.width && static_cast<unsigned>(row) < screen.height;
-  };
-  if (on_surface(x1, row1) && on_surface(x2, row2)) {
-    const ptrdiff_t width = screen.width;
-    uint8_t* p = screen.data + static_cast<ptrdiff_t>(row1) * width + x1;
-    const ptrdiff_t dx = x2 >= x1 ? 1 : -1;         // along x
-    const ptrdiff_t dy = y2 >= y1 ? -width : width;  // along y: upward is a row up the screen
-    // Level, upright and diagonal lines step the same way at every pixel.
-    if (ax == 0 || ay == 0 || ax == ay) {
-      const ptrdiff_t step = (ax != 0 ? dx : 0) + (ay != 0 ? dy : 0);
-      for (int n = ax > ay ? ax : ay; n >= 0; --n, p += step) *p = value;
-      return;
-    }
-    // Otherwise the major step every pixel, and the minor one when the error passes half
-    // a pixel, chosen without a branch (it comes at random).
-    const int major = ax < ay ? ay : ax, minor = ax < ay ? ax : ay;
-    const ptrdiff_t major_step = ax < ay ? dy : dx;
-    const ptrdiff_t both_steps = major_step + (ax < ay ? sx : (sy > 0 ? -width : width));
-    int error = 0;
-    for (int n = major;; --n) {
-      *p = value;
-      if (n == 0) return;
-      const int next = error + 2 * minor;
-      const bool over = next >= major;
-      error = over ? next - 2 * major : next;
-      p += over ? both_steps : major_step;
-    }
-  }
-
   int error = 0;
+
   if (ax < ay) {
-    const int step = y2 >= y1 ? 1 : -1;
+    const int sx = x2 > x1 ? 1 : -1;
+    const int sy = y2 >= y1 ? 1 : -1;
     int x = x1;
-    for (int y = y1;; y += step) {
+    for (int y = y1;; y += sy) {
       screen.write(x, bottom - y, value);
       if (y == y2) return;
       error += 2 * ax;
@@ -74,9 +63,10 @@ void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t 
     }
   }
 
-  const int step = x2 >= x1 ? 1 : -1;
-  int row = row1;
-  for (int x = x1;; x += step) {
+  const int sy = y2 > y1 ? 1 : -1;
+  const int sx = x2 >= x1 ? 1 : -1;
+  int row = bottom - y1;
+  for (int x = x1;; x += sx) {
     screen.write(x, row, value);
     if (x == x2) return;
     error += 2 * ay;
@@ -84,6 +74,38 @@ void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t 
       error -= 2 * ax;
       row -= sy;
     }
+  }
+}
+
+}  // namespace
+
+void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t colour) {
+  const PixelView screen = surface->view();
+  const uint8_t value = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
+  const int bottom = g.device_y_max;  // y counts up from here; screen rows count down
+
+  // Both ends on the surface: so is every pixel between them, and none needs a test.
+  if (on_surface(screen, x1, bottom, y1) && on_surface(screen, x2, bottom, y2)) {
+    const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
+    const ptrdiff_t stride = screen.width;
+    uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
+    // Where the loops of walk_off_surface step toward an end equal to the start (> against
+    // >=), that axis never moves, so one choice of direction serves both.
+    const ptrdiff_t x_step = x2 >= x1 ? 1 : -1;
+    const ptrdiff_t y_step = y2 >= y1 ? -stride : stride;  // y up is a row up
+    // A long level or upright line (hatching, a row of a solid fill) takes the same step at
+    // every pixel. Short lines, whose slopes come at random, all take the one walk below:
+    // a test of the slope for each would cost more than it saves.
+    if (ax + ay > 16 && (ax == 0 || ay == 0)) {
+      const ptrdiff_t step = ax != 0 ? x_step : y_step;
+      for (int n = ax + ay; n >= 0; --n, p += step) *p = value;
+      return;
+    }
+    const bool y_major = ax < ay;
+    walk(p, y_major ? ay : ax, 2 * (y_major ? ax : ay), y_major ? y_step : x_step, y_major ? x_step : y_step,
+         value);
+  } else {
+    walk_off_surface(screen, bottom, x1, y1, x2, y2, value);
   }
 }
 

@@ -222,6 +222,13 @@ class Kernel {
   // reached the screen: tells a plot drawn off the paper from one that draws nothing.
   bool drew = false;
 
+  // Sees every line a draw operation asks for, in normalised units before rotation and
+  // clipping, whether or not it reaches the screen. Tests record with it; the program leaves
+  // it unset, and it is looked at once per line, never per pixel.
+  using LineHook = void (*)(void* context, double x1, double y1, double x2, double y2);
+  LineHook line_hook = nullptr;
+  void* line_hook_context = nullptr;
+
   // HP-GL/2 (only with --hpgl2): the wide pen and the polygon buffer.
   StrokePen stroke_pen;
   PolygonBuffer polygon;
@@ -307,6 +314,10 @@ class Kernel {
     ny = (y - g.window_y_min) * g.scale_y + g.origin_y;
   }
   void rotate(double& x, double& y) const {
+    // No turn about the origin, as every window and plot-area change leaves it: the formula
+    // below gives back the point itself (a non-finite point stays non-finite).
+    if (g.rotation_sin == 0 && g.rotation_cos == 1 && g.rotation_centre_x == 0 && g.rotation_centre_y == 0)
+      return;
     const double dx = x - g.rotation_centre_x, dy = y - g.rotation_centre_y;
     x = g.rotation_centre_x + dx * g.rotation_cos - dy * g.rotation_sin;
     y = g.rotation_centre_y + dx * g.rotation_sin + dy * g.rotation_cos;

@@ -100,13 +100,16 @@ void Kernel::displacement(double dx, double dy, double& e, double& f) const {
 }
 
 void Kernel::draw_to_ndc(double x, double y) {
+  if (line_hook) line_hook(line_hook_context, g.current_x, g.current_y, x, y);
   double x1 = g.current_x, y1 = g.current_y;
   double x2 = x, y2 = y;
   rotate(x1, y1);
   rotate(x2, y2);
-  if (polygon.recording)
+  if (polygon.recording) {
+    // A shape drawn without its moves (an arc, a circle) starts a subpolygon where it starts.
+    if (polygon.ring_pending && !polygon.record_moves) polygon.add(x1, y1, false);
     polygon.add(x2, y2, polygon.draws_pen_down);
-  else if (stroke_pen.active)
+  } else if (stroke_pen.active)
     gfx_stroke_ndc(x1, y1, x2, y2);
   else
     gfx_line_ndc(x1, y1, x2, y2);

@@ -73,8 +73,6 @@ void extra_space(Run& run, const Instruction&) {
   set_extra_space(run, chars, lines);
 }
 
-void unbuilt(Run& run, const Instruction&) { skip_unbuilt_instruction(run); }
-
 // ---- HP-GL/2 (--hpgl2) ----
 
 // Pen movements, arcs and circles, recorded in polygon mode.
@@ -101,23 +99,21 @@ template <void (*handler)(Run&)>
 void hpgl2_handler(Run& run, const Instruction&) {
   handler(run);
 }
-void unbuilt_no_parameters(Run&, const Instruction&) {}
-
-// Rectangle flags: the relative forms add the current point, the filled forms fill.
-constexpr int kRectangleRelative = 1;
-constexpr int kRectangleFilled = 16;
+// Shapes: one handler each for several mnemonics, told apart by the row's argument.
+void arc(Run& run, const Instruction& self) { arc_handler(run, self.arg); }
+void three_point_arc(Run& run, const Instruction& self) { three_point_arc_handler(run, self.arg); }
+void rectangle(Run& run, const Instruction& self) { rectangle_handler(run, self.arg); }
 
 constexpr Instruction kInstructions[] = {
-    // The instructions that draw or set up drawing; `unbuilt` rows read and drop their
-    // parameters until their drawing is built. Coordinates are x,y pairs in user units.
-    {"AA", unbuilt, 0, hpgl2_arc},  // arc absolute: x, y, sweep [, chord]
-    {"AR", unbuilt, 1, hpgl2_arc},  // arc relative: dx, dy, sweep [, chord]
-    {"AT", unbuilt, 0, hpgl2_arc},  // three-point arc absolute: xi, yi, xe, ye [, chord]
-    {"RT", unbuilt, 1, hpgl2_arc},  // three-point arc relative
-    {"CI", unbuilt, 0, hpgl2_circle},  // circle: radius [, chord]
-    {"CT", unbuilt, 0},  // chord tolerance mode: [0|1]
-    {"AC", unbuilt, 0},  // anchor corner: [x, y]
-    {"FT", unbuilt, 0},  // fill type: [type [, spacing [, angle]]]
+    // The instructions that draw or set up drawing. Coordinates are x,y pairs in user units.
+    {"AA", arc, 0, hpgl2_arc},  // arc absolute: x, y, sweep [, chord]
+    {"AR", arc, 1, hpgl2_arc},  // arc relative: dx, dy, sweep [, chord]
+    {"AT", three_point_arc, 0, hpgl2_arc},  // three-point arc absolute: xi, yi, xe, ye [, chord]
+    {"RT", three_point_arc, 1, hpgl2_arc},  // three-point arc relative
+    {"CI", [](Run& r, const Instruction&) { circle_handler(r); }, 0, hpgl2_circle},  // circle: radius [, chord]
+    {"CT", [](Run& r, const Instruction&) { chord_tolerance_handler(r); }, 0},  // chord tolerance mode: [0|1]
+    {"AC", [](Run& r, const Instruction&) { anchor_corner_handler(r); }, 0},  // anchor corner: [x, y]
+    {"FT", [](Run& r, const Instruction&) { fill_type_handler(r, r.plotter.scaling_on); }, 0},  // [type [, spacing [, angle]]]
     {"BP", [](Run& r, const Instruction&) { begin_plot(r); }, 0, hpgl2_initialising},  // begin plot: [kind, value]...
     {"PG", [](Run& r, const Instruction&) { page_advance(r); }, 0},  // page: [n]
     {"NR", [](Run& r, const Instruction&) { plot_pause(r, -1); }, 0},  // pause: [seconds]
@@ -147,16 +143,16 @@ constexpr Instruction kInstructions[] = {
     {"SP", [](Run& r, const Instruction&) { select_pen_handler(r, r.plotter.max_colour); }, 0,
      hpgl2_handler<hpgl2_select_pen_handler>},  // [pen]
     {"LT", [](Run& r, const Instruction&) { line_type_handler(r); }, 0, hpgl2_handler<hpgl2_line_type_handler>},  // [type [, length]]
-    {"PE", [](Run& r, const Instruction&) { skip_encoded_polyline(r); }, 0, hpgl2_points},  // encoded bytes up to ';'
-    {"EA", unbuilt, 0},   // edge rectangle absolute: x, y
-    {"ER", unbuilt, kRectangleRelative},  // edge rectangle relative: dx, dy
-    {"RA", unbuilt, kRectangleFilled},  // filled rectangle absolute: x, y
-    {"RR", unbuilt, kRectangleFilled | kRectangleRelative},  // filled rectangle relative: dx, dy
-    {"EW", unbuilt, 0},   // edge wedge: radius, start, sweep [, chord]
-    {"WG", unbuilt, 0},   // filled wedge, drawn as EW
-    {"TL", unbuilt, 0},   // tick length: [positive [, negative]]
-    {"XT", unbuilt_no_parameters, 0},  // x tick: none
-    {"YT", unbuilt_no_parameters, 0},  // y tick: none
+    {"PE", [](Run& r, const Instruction&) { encoded_polyline_handler(r); }, 0, hpgl2_points},  // encoded bytes up to ';'
+    {"EA", rectangle, 0},  // edge rectangle absolute: x, y
+    {"ER", rectangle, kRectangleRelative},  // edge rectangle relative: dx, dy
+    {"RA", rectangle, kRectangleFilled},  // filled rectangle absolute: x, y
+    {"RR", rectangle, kRectangleFilled | kRectangleRelative},  // filled rectangle relative: dx, dy
+    {"EW", [](Run& r, const Instruction&) { wedge_handler(r); }, 0},  // edge wedge: radius, start, sweep [, chord]
+    {"WG", [](Run& r, const Instruction&) { wedge_handler(r); }, 0},  // filled wedge, drawn as EW
+    {"TL", [](Run& r, const Instruction&) { tick_length_handler(r); }, 0},  // tick length: [positive [, negative]]
+    {"XT", [](Run& r, const Instruction&) { x_tick_handler(r); }, 0},  // x tick: none
+    {"YT", [](Run& r, const Instruction&) { y_tick_handler(r); }, 0},  // y tick: none
     {"VS", silent, 2},    // velocity: [speed [, pen]], ignored
 
     // Symbol mode: the one character after the mnemonic.

@@ -64,14 +64,6 @@ inline constexpr const char* kHpgl2Hinted[] = {"PM", "FP", "EP", "PW", "WU", "LA
 // The names of the skipped ones, "PM, FP, ..." (run.hpgl2_skipped's bits).
 std::string hpgl2_skipped_names(uint32_t skipped);
 
-// ---- Instructions whose rendering is not built yet (unbuilt.cpp) ----
-
-// Reads and drops the instruction's numeric parameters.
-void skip_unbuilt_instruction(Run& run);
-// PE: drops the encoded data up to the byte that ends it.
-void skip_encoded_polyline(Run& run);
-
-
 // ---- Plot control ----
 
 void plot_pause(Run& run, int16_t seconds);

@@ -165,6 +165,9 @@ class PageSink {
   virtual bool page_finished(const Surface& surface, uint8_t bios_mode) = 0;
   // The screen as the plot left it. False: it could not be shown (the sink has said why).
   virtual bool plot_finished(const Surface& surface, uint8_t bios_mode) = 0;
+  // The screen while it is being drawn, offered every few thousand instructions; a sink
+  // that shows it live decides how often it looks. False ends the run (the viewer quit).
+  virtual bool drawing(const Surface&, uint8_t /*bios_mode*/) { return true; }
 };
 
 // Writes one surface as an indexed PNG with the mode's palette and pixel aspect.

@@ -317,6 +317,17 @@ TEST(Robustness, HugeFiniteEndsClipToTheScreen) {
   EXPECT_EQ(screen.lit(), segment(0, 120, 639, 120));
 }
 
+TEST(Rotation, LinesAreTurnedAboutTheCentre) {
+  TestScreen screen(220, 160);
+  screen.identity_window();
+  Kernel& k = screen.kernel;
+  k.gfx_use_radians();
+  k.gfx_set_rotation(M_PI / 2);  // a quarter turn about (0, 0)
+  k.gfx_move(10, 0);
+  k.gfx_draw(20, 0);
+  EXPECT_EQ(screen.lit(), segment(0, 10, 0, 20));
+}
+
 TEST(Colour, SetColourClamps) {
   struct Case {
     int max_colour, colour, expected;

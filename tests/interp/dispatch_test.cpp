@@ -90,20 +90,6 @@ TEST(Dispatch, SilentInstructionsConsumeTheirParameters) {
   for (const PairCase& c : cases) check_pair(c);
 }
 
-TEST(Dispatch, UnbuiltInstructionsSkipTheirParametersAndData) {
-  const PairCase cases[] = {
-      {"CI", "10,5;PA", "PA", ""},
-      {"AA", "100,100,90;PA", "PA", ""},
-      {"EW", "10,0,90 PA", "PA", ""},
-      {"XT", ";PA", ";PA", ""},  // ticks read no parameters
-      {"YT", "PA", "PA", ""},
-      // Encoded polyline data runs to the byte that cannot belong to it.
-      {"PE", "?A\xd3\xc2" "7sb=<>:;PA", "PA", ""},
-      {"PE", "\xd3\xc2\nPA", "PA", ""},
-  };
-  for (const PairCase& c : cases) check_pair(c);
-}
-
 TEST(Dispatch, SymbolModeTakesTheNextCharacter) {
   struct Case {
     std::string after;

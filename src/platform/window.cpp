@@ -1,0 +1,72 @@
+// Window geometry and the compressed page history: plain arithmetic and zlib, no SDL.
+#include <zlib.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/window.h"
+
+namespace penscope {
+
+Extent display_extent(int width, int height, bool four_by_three) {
+  if (!four_by_three) return {width, height};
+  return {width, width * 3 / 4};
+}
+
+int initial_scale(Extent shown, Extent desktop) {
+  if (shown.width <= 0 || shown.height <= 0) return 1;
+  return std::max(1, std::min(desktop.width / shown.width, desktop.height / shown.height));
+}
+
+Box letterbox(Extent shown, Extent window) {
+  if (shown.width <= 0 || shown.height <= 0 || window.width <= 0 || window.height <= 0) return {};
+  int width, height;
+  const int whole = std::min(window.width / shown.width, window.height / shown.height);
+  if (whole >= 1) {
+    width = shown.width * whole;
+    height = shown.height * whole;
+  } else {
+    // Smaller than the screen: fit by the tighter side, aspect kept.
+    const long long across = static_cast<long long>(window.width) * shown.height;
+    const long long down = static_cast<long long>(window.height) * shown.width;
+    if (across <= down) {
+      width = window.width;
+      height = static_cast<int>(across / shown.width);
+    } else {
+      height = window.height;
+      width = static_cast<int>(down / shown.height);
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+  }
+  return {(window.width - width) / 2, (window.height - height) / 2, width, height};
+}
+
+void PageHistory::keep(const Surface& surface, uint8_t bios_mode) {
+  const std::vector<uint8_t>& pixels = surface.pixels();
+  uLongf size = compressBound(static_cast<uLong>(pixels.size()));
+  Page page{surface.width(), surface.height(), bios_mode, std::vector<uint8_t>(size)};
+  if (compress2(page.packed.data(), &size, pixels.data(), static_cast<uLong>(pixels.size()), 1) != Z_OK) return;
+  page.packed.resize(size);
+  page.packed.shrink_to_fit();
+  pages_.push_back(std::move(page));
+  if (pages_.size() > limit_) {
+    pages_.pop_front();
+    ++dropped_;
+  }
+}
+
+bool PageHistory::restore(size_t index, Surface& surface, uint8_t& bios_mode) const {
+  if (index >= pages_.size()) return false;
+  const Page& page = pages_[index];
+  surface.reset(page.width, page.height);
+  const uLongf expected = static_cast<uLongf>(surface.pixels().size());
+  uLongf size = expected;
+  if (uncompress(surface.view().data, &size, page.packed.data(), static_cast<uLong>(page.packed.size())) != Z_OK ||
+      size != expected)
+    return false;
+  bios_mode = page.bios_mode;
+  return true;
+}
+
+}  // namespace penscope

@@ -1,0 +1,95 @@
+// The screen in a desktop window: how the emulated screen is sized and letter-boxed in it,
+// the pages a run has shown (kept compressed), and the SDL window itself. Nothing of SDL is
+// touched until a ScreenWindow is opened.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace penscope {
+
+struct Extent {
+  int width = 0, height = 0;
+};
+
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The size a screen of width x height pixels shows at on its monitor, in window pixels at
+// scale 1: a PC mode fills a 4:3 monitor (640 x 200 shows as 640 x 480); a screen of
+// square pixels shows as it is.
+Extent display_extent(int width, int height, bool four_by_three);
+
+// The largest whole multiple of `shown` that fits the desktop, at least 1.
+int initial_scale(Extent shown, Extent desktop);
+
+// Where the picture goes in a window of the given size: as large as fits with its aspect
+// kept, centred, the rest black. Whole multiples are preferred when one fits, so that
+// pixels stay sharp.
+Box letterbox(Extent shown, Extent window);
+
+// The pages of a run, kept compressed: every page costs about what its drawing holds.
+// Only the last `limit` pages are kept.
+class PageHistory {
+ public:
+  static constexpr size_t kDefaultLimit = 256;
+  explicit PageHistory(size_t limit = kDefaultLimit) : limit_(limit) {}
+
+  void keep(const Surface& surface, uint8_t bios_mode);
+  size_t size() const { return pages_.size(); }
+  size_t dropped() const { return dropped_; }  // older pages no longer kept
+  // Page `index` (0: the oldest kept) into `surface`; false when it cannot be restored.
+  bool restore(size_t index, Surface& surface, uint8_t& bios_mode) const;
+
+ private:
+  struct Page {
+    int width, height;
+    uint8_t bios_mode;
+    std::vector<uint8_t> packed;
+  };
+  size_t limit_;
+  size_t dropped_ = 0;
+  std::deque<Page> pages_;
+};
+
+// What the user asked of the window while it was shown.
+enum class WindowEvent { none, proceed, previous_page, next_page, quit };
+
+// A desktop window showing a surface in its mode's colours. Refreshing is up to the
+// caller, which does it a bounded number of times a second.
+class ScreenWindow {
+ public:
+  // Opens the window; on failure returns null and says why in `error`.
+  static std::unique_ptr<ScreenWindow> open(std::string& error);
+  ~ScreenWindow();
+  ScreenWindow(const ScreenWindow&) = delete;
+  ScreenWindow& operator=(const ScreenWindow&) = delete;
+
+  // Shows the surface with the palette (256 RGB triples) at the given display shape.
+  void show(const Surface& surface, const uint8_t (*palette)[3], bool four_by_three);
+  void set_title(const std::string& title);
+  // Reads the events that arrived; returns the first that asks for something.
+  WindowEvent poll();
+  // Waits up to `milliseconds` for an event that asks for something.
+  WindowEvent wait(int milliseconds);
+  // Milliseconds since the window opened.
+  uint32_t ticks() const;
+
+ private:
+  struct Sdl;
+  explicit ScreenWindow(std::unique_ptr<Sdl> sdl);
+  void present();
+
+  std::unique_ptr<Sdl> sdl_;
+  Extent shown_;
+  bool sized_ = false;
+};
+
+}  // namespace penscope

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Real windows on a virtual X display: what the window shows, how keys end pauses and step
+# through pages, the exit status after Escape, and the message when there is no display.
+# Usage: window_test.sh PENSCOPE_BINARY
+set -uo pipefail
+penscope=$(realpath "$1")
+# The desktop's own libraries (D-Bus, X) keep a few allocations until exit; leaks of
+# penscope's own code are the other tests' business.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+work=$(mktemp -d /tmp/penscope-window-XXXXXX)
+failures=0
+run=
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+  [ -n "$run" ] && kill "$run" 2>/dev/null
+}
+
+# A display of our own: Xvfb picks a free number and tells it through the descriptor.
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb ${run:-} 2>/dev/null; rm -rf "$work"' EXIT
+read -r -t 10 number <&"$fd" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$number"
+
+# Waits until a penscope window's title holds TEXT; prints the window id.
+window_titled() {
+  local text=$1 id
+  for _ in $(seq 100); do
+    for id in $(xdotool search --name 'penscope' 2>/dev/null); do
+      if xdotool getwindowname "$id" 2>/dev/null | grep -qF -- "$text"; then echo "$id"; return 0; fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+press() {  # keys go to the window under the pointer
+  xdotool mousemove --window "$1" 10 10 && xdotool key "$2"
+}
+
+cat >"$work/two-pages.hpgl" <<'PLOT'
+IN;SP1;PU0,0;PD10300,7650;PG;SP2;PU0,7650;PD10300,0;
+PLOT
+cat >"$work/square.hpgl" <<'PLOT'
+IN;SP3;PU2000,2000;PD8000,2000,8000,6000,2000,6000,2000,2000;SP5;PU0,0;PD10300,7650;
+PLOT
+
+# 1. At the end the window shows the PNG's pixels, each twice as large (640 x 480 fits
+#    twice on 1280 x 1024), in the mode's colours.
+"$penscope" --window --output="$work/square.png" "$work/square.hpgl" &
+run=$!
+if id=$(window_titled "(1 of 1)"); then
+  sleep 0.3
+  import -window "$id" "$work/shown.png"
+  convert "$work/square.png" -filter point -resize 200% "$work/expected.png"
+  different=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1)
+  [ "$different" = 0 ] || fail "the window differs from the PNG in $different pixels"
+  press "$id" Escape
+else
+  fail "no window for square.hpgl"
+fi
+wait $run || fail "square.hpgl ended with status $?"
+
+# 2. A key ends PG's six-second pause early; 3. Page Up shows the previous page.
+start=$(date +%s)
+"$penscope" --window "$work/two-pages.hpgl" &
+run=$!
+if id=$(window_titled "page 1"); then
+  sleep 0.3
+  press "$id" space
+  if window_titled "(2 of 2)" >/dev/null; then
+    [ $(($(date +%s) - start)) -lt 5 ] || fail "space did not end the pause early"
+    press "$id" Prior
+    window_titled "(1 of 2)" >/dev/null || fail "Page Up did not show page 1"
+    press "$id" Next
+    window_titled "(2 of 2)" >/dev/null || fail "Page Down did not show page 2"
+  else
+    fail "two-pages.hpgl never reached its second page"
+  fi
+  press "$id" Escape
+else
+  fail "no window for two-pages.hpgl"
+fi
+wait $run || fail "two-pages.hpgl ended with status $?"
+[ ! -e two-pages.png ] && [ ! -e two-pages-1.png ] || fail "a PNG was written without --output"
+
+# 4. Escape ends the program with the run's status: 1 for a plot file that is missing.
+"$penscope" --window "$work/missing.hpgl" "$work/square.hpgl" >/dev/null 2>&1 &
+run=$!
+if id=$(window_titled "(1 of 1)"); then
+  press "$id" q
+else
+  fail "no window after a missing plot"
+fi
+wait $run
+status=$?
+[ $status = 1 ] || fail "status $status after a missing plot, expected 1"
+
+# 5. No display: a message and status 2, nothing written.
+message=$(cd "$work" && DISPLAY= WAYLAND_DISPLAY= "$penscope" --window square.hpgl 2>&1)
+status=$?
+[ $status = 2 ] || fail "status $status without a display, expected 2"
+grep -q 'no display' <<<"$message" || fail "no message without a display: $message"
+[ ! -e "$work/square-1.png" ] && [ "$(ls "$work"/square*.png | wc -l)" = 1 ] || fail "a PNG was written without a display"
+
+[ $failures = 0 ] && echo "all window cases passed"
+exit $((failures > 0))
