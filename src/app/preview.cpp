@@ -78,7 +78,6 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   run.hpgl2 = settings.hpgl2;
   if (!start_up(run, options)) return 1;
   read_loop(run);
-  run.kernel.gfx_finish_strokes();  // the cap the last wide line keeps waiting
   const int status = show_end(run, pages, png, png_wanted, plot_name, console);
   hint_hpgl2(console.err, plot_name, run);
   return status;

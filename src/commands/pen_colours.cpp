@@ -18,6 +18,7 @@ namespace {
 void apply_pen_colour(Run& run) {
   PlotterState& ps = run.plotter;
   const Hpgl2State& hs = run.hpgl2_state;
+  if (hs.pen < 0) return;  // before SP: the plotter's starting colour
   const PenColour& c = hs.pen_colours[static_cast<size_t>(hs.pen)];
   ps.selected_colour = c.set ? c.colour : hs.own_selected_colour;
   run.kernel.gfx_set_color(c.set ? c.colour : hs.own_colour);
@@ -28,7 +29,7 @@ namespace {
 // Every pen back to its own colour; the drawing colour too if the selected pen had another.
 void forget_pen_colours(Run& run) {
   Hpgl2State& hs = run.hpgl2_state;
-  const bool selected_had_one = hs.pen_colours[static_cast<size_t>(hs.pen)].set;
+  const bool selected_had_one = hs.pen >= 0 && hs.pen_colours[static_cast<size_t>(hs.pen)].set;
   hs.pen_colours.fill(PenColour{});
   if (selected_had_one) apply_pen_colour(run);
 }

@@ -81,7 +81,7 @@ void apply_pen_width(Run& run) {
   StrokePen& pen = run.kernel.stroke_pen;
   pen.active = run.hpgl2;
   pen.attributes = hs.line_attributes;
-  const double width = hs.pen_width[static_cast<size_t>(hs.pen)];
+  const double width = hs.pen_width[static_cast<size_t>(hs.pen < 0 ? 0 : hs.pen)];
   double plu;
   if (hs.width_relative) {
     const double dx = ps.p2.x - ps.p1.x, dy = ps.p2.y - ps.p1.y;

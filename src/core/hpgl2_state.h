@@ -53,7 +53,7 @@ struct Hpgl2State {
   // Pen widths (PW, WU): millimetres, or per cent of the P1-P2 diagonal after WU1.
   bool width_relative = false;
   std::array<double, kHpgl2Pens> pen_width{};
-  int16_t pen = 0;  // the pen SP chose, 0..255, whatever colour it draws in
+  int16_t pen = -1;  // the pen SP chose, 0..255, whatever colour it draws in; -1 before SP
 
   LineAttributes line_attributes;
   std::array<UserLineType, 8> user_line_types;  // UL 1..8

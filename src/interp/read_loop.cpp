@@ -74,6 +74,7 @@ void read_loop(Run& run) {
       if (run.pages && !run.pages->drawing(run.pc.surface(), run.kernel.g.bios_mode)) in.stop();
     }
   }
+  run.kernel.gfx_finish_strokes();  // the cap the last wide line keeps waiting
 }
 
 }  // namespace penscope
