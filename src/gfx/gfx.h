@@ -185,8 +185,8 @@ struct FillScratch {
     int winding;
   };
   std::vector<Edge> edges;
+  std::vector<Edge> sorted;
   std::vector<int> row_start;  // bucket of edges by first row
-  std::vector<int> order;
   std::vector<int> active;
   std::vector<Crossing> crossings;
   std::vector<int> delta;

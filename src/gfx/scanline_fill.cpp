@@ -19,7 +19,7 @@ namespace {
 // Polygons with at most this many edges test every edge on every row; larger ones keep a
 // list of the edges that cross the row.
 constexpr size_t kFewEdges = 16;
-// Rows with at most this many crossings sort them; more are counted per column.
+// Rows crossed by at most this many edges sort the crossings; more are counted per column.
 constexpr size_t kFewCrossings = 64;
 
 // The standard 8 x 8 ordered-dither matrix: a cell is painted while its value is below
@@ -31,12 +31,13 @@ constexpr uint8_t kBayer8[8][8] = {
     {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
 };
 
-// The first whole number >= v, within [lo, hi]; a NaN gives lo.
-int ceil_within(double v, int lo, int hi) {
-  const double c = std::ceil(v);
-  if (!(c > lo)) return lo;
-  if (c > hi) return hi;
-  return static_cast<int>(c);
+// The first whole number >= v, within [lo, hi]; a NaN gives lo. (Truncation rounds up
+// below zero and down above it; std::ceil would be a library call on every crossing.)
+inline int ceil_within(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (v >= hi) return hi;
+  const int i = static_cast<int>(v);
+  return i < v ? i + 1 : i;
 }
 
 int positive_mod(int a, int m) {
@@ -143,76 +144,84 @@ void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends,
     s.row_start.assign(rows + 1, 0);
     for (const FillScratch::Edge& e : s.edges) ++s.row_start[static_cast<size_t>(e.first_row - first_row) + 1];
     for (size_t r = 0; r < rows; ++r) s.row_start[r + 1] += s.row_start[r];
-    s.order.resize(edge_count);
+    // The edges themselves are put in that order, so that the rows read them in the
+    // order they lie in memory.
+    s.sorted.resize(edge_count);
     s.active.assign(s.row_start.begin(), s.row_start.end() - 1);  // next free place per bucket
     for (size_t i = 0; i < edge_count; ++i) {
       const int slot = s.active[static_cast<size_t>(s.edges[i].first_row - first_row)]++;
-      s.order[static_cast<size_t>(slot)] = static_cast<int>(i);
+      s.sorted[static_cast<size_t>(slot)] = s.edges[i];
     }
+    s.edges.swap(s.sorted);
     s.active.clear();
   }
 
   const int columns_end = right + 1;  // crossings right of the box count there
+  auto column_of = [&](const FillScratch::Edge& e, int row) {
+    return ceil_within(e.x_low + (row - e.y_low) * e.slope, left, columns_end);
+  };
   for (int row = first_row; row < end_row; ++row) {
     s.crossings.clear();
-    auto cross = [&](const FillScratch::Edge& e) {
-      const double x = e.x_low + (row - e.y_low) * e.slope;
-      s.crossings.push_back({ceil_within(x, left, columns_end), e.winding});
-    };
     if (few_edges) {
       for (const FillScratch::Edge& e : s.edges)
-        if (row >= e.first_row && row < e.end_row) cross(e);
+        if (row >= e.first_row && row < e.end_row) s.crossings.push_back({column_of(e, row), e.winding});
     } else {
       const size_t bucket = static_cast<size_t>(row - first_row);
-      for (int k = s.row_start[bucket]; k < s.row_start[bucket + 1]; ++k) s.active.push_back(s.order[static_cast<size_t>(k)]);
+      for (int k = s.row_start[bucket]; k < s.row_start[bucket + 1]; ++k) s.active.push_back(k);
+      if (s.active.size() > kFewCrossings) {
+        // Many crossings: each column's share of the winding, then one pass along the row.
+        const size_t width = static_cast<size_t>(columns_end - left + 1);
+        if (s.delta.size() < width) s.delta.assign(width, 0);
+        int* delta = s.delta.data() - left;
+        int lo = columns_end, hi = left;
+        size_t kept = 0;
+        for (size_t k = 0; k < s.active.size(); ++k) {
+          const int index = s.active[k];
+          const FillScratch::Edge& e = s.edges[static_cast<size_t>(index)];
+          const int column = column_of(e, row);
+          delta[column] += e.winding;
+          lo = column < lo ? column : lo;
+          hi = column > hi ? column : hi;
+          if (row + 1 < e.end_row) s.active[kept++] = index;
+        }
+        s.active.resize(kept);
+        int winding = 0, span_start = -1;
+        for (int c = lo; c <= hi; ++c) {
+          winding += delta[c];
+          delta[c] = 0;
+          const bool in = c <= right && inside(winding);
+          if (in && span_start < 0) span_start = c;
+          if (!in && span_start >= 0) {
+            paint_span(row, span_start, c - 1, paint);
+            span_start = -1;
+          }
+        }
+        if (span_start >= 0) paint_span(row, span_start, std::min(hi, right), paint);
+        continue;
+      }
       size_t kept = 0;
       for (size_t k = 0; k < s.active.size(); ++k) {
         const int index = s.active[k];
         const FillScratch::Edge& e = s.edges[static_cast<size_t>(index)];
-        cross(e);
+        s.crossings.push_back({column_of(e, row), e.winding});
         if (row + 1 < e.end_row) s.active[kept++] = index;
       }
       s.active.resize(kept);
     }
     if (s.crossings.empty()) continue;
 
-    if (s.crossings.size() <= kFewCrossings) {
-      // Insertion sort: the crossings of a row come nearly in order.
-      for (size_t i = 1; i < s.crossings.size(); ++i) {
-        const FillScratch::Crossing c = s.crossings[i];
-        size_t j = i;
-        for (; j > 0 && s.crossings[j - 1].column > c.column; --j) s.crossings[j] = s.crossings[j - 1];
-        s.crossings[j] = c;
-      }
-      int winding = 0;
-      for (size_t i = 0; i + 1 < s.crossings.size(); ++i) {
-        winding += s.crossings[i].winding;
-        const int from = s.crossings[i].column, to = s.crossings[i + 1].column - 1;
-        if (from <= to && from <= right && inside(winding)) paint_span(row, from, std::min(to, right), paint);
-      }
-    } else {
-      // Many crossings: each column's share of the winding, then one pass along the row.
-      const size_t width = static_cast<size_t>(columns_end - left + 1);
-      if (s.delta.size() < width) s.delta.assign(width, 0);
-      int lo = columns_end, hi = left;
-      for (const FillScratch::Crossing& c : s.crossings) {
-        s.delta[static_cast<size_t>(c.column - left)] += c.winding;
-        lo = std::min(lo, c.column);
-        hi = std::max(hi, c.column);
-      }
-      int winding = 0, span_start = -1;
-      for (int c = lo; c <= hi; ++c) {
-        int& d = s.delta[static_cast<size_t>(c - left)];
-        winding += d;
-        d = 0;
-        const bool in = c <= right && inside(winding);
-        if (in && span_start < 0) span_start = c;
-        if (!in && span_start >= 0) {
-          paint_span(row, span_start, c - 1, paint);
-          span_start = -1;
-        }
-      }
-      if (span_start >= 0) paint_span(row, span_start, std::min(hi, right), paint);
+    // Insertion sort: the crossings of a row come nearly in order.
+    for (size_t i = 1; i < s.crossings.size(); ++i) {
+      const FillScratch::Crossing c = s.crossings[i];
+      size_t j = i;
+      for (; j > 0 && s.crossings[j - 1].column > c.column; --j) s.crossings[j] = s.crossings[j - 1];
+      s.crossings[j] = c;
+    }
+    int winding = 0;
+    for (size_t i = 0; i + 1 < s.crossings.size(); ++i) {
+      winding += s.crossings[i].winding;
+      const int from = s.crossings[i].column, to = s.crossings[i + 1].column - 1;
+      if (from <= to && from <= right && inside(winding)) paint_span(row, from, std::min(to, right), paint);
     }
   }
 }
