@@ -182,8 +182,9 @@ void hatch_polygon(Run& run, FillRule rule, bool cross) {
   if (cross) hatch_pass(run, p, ring_ends, rule, spacing, params.angle + 90);
 }
 
-// The fill anchor's screen pixel, where raster patterns start.
-void anchor_pixel(const Run& run, int& column, int& row) {
+// The fill anchor's screen pixel, where raster patterns start, as its place within the
+// pattern (a far anchor has no pixel of its own).
+void anchor_pixel(const Run& run, const RasterPattern& pattern, int& column, int& row) {
   const Kernel& k = run.kernel;
   double x = run.plotter.fill_anchor.plu_x, y = run.plotter.fill_anchor.plu_y;
   if (run.plotter.scaling_on == 1) plu_to_user(run, x, y);
@@ -191,8 +192,12 @@ void anchor_pixel(const Run& run, int& column, int& row) {
   k.world_to_ndc(x, y, nx, ny);
   k.rotate(nx, ny);
   const PixelPoint p = k.ndc_to_pixel(nx, ny);
-  column = truncate_to<int>(std::floor(p.x + 0.5));
-  row = k.g.device_y_max - truncate_to<int>(std::floor(p.y + 0.5));
+  auto within = [](double v, int size) {
+    const double m = std::fmod(std::floor(v), size);
+    return std::isfinite(m) ? static_cast<int>(m < 0 ? m + size : m) : 0;
+  };
+  column = within(p.x + 0.5, pattern.width);
+  row = within(k.g.device_y_max - std::floor(p.y + 0.5), pattern.height);
 }
 
 }  // namespace
@@ -271,7 +276,7 @@ void fill_polygon_handler(Run& run) {
       if (pattern != nullptr && pattern->width > 0) {
         paint.kind = FillPaint::Kind::pattern;
         paint.pattern = pattern;
-        anchor_pixel(run, paint.anchor_column, paint.anchor_row);
+        anchor_pixel(run, *pattern, paint.anchor_column, paint.anchor_row);
       }
       break;
     }
