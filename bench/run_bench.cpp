@@ -147,6 +147,56 @@ void BM_WritePng(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMicrosecond);
 
+// The generated plot on a 4000 x 3000 virtual display (--size=4000x3000): the drawing, and
+// then the page written from it, dense with lines of every colour.
+void BM_SizedRun(benchmark::State& state) {
+  const std::string& plot = generated_plot();
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  PcPlatform pc;
+  for (auto _ : state) {
+    std::unique_ptr<PlotInput> input = PlotInput::from_string(plot.data(), plot.size());
+    NullClock clock;
+    Kernel kernel(standard_font());
+    Run run(*input, kernel, pc, clock);
+    run.console = {sink, sink};
+    run.pauses_enabled = false;
+    ViewerOptions options;
+    options.display_width = 4000;
+    options.display_height = 3000;
+    if (!start_up(run, options)) state.SkipWithError("start-up failed");
+    read_loop(run);
+    benchmark::DoNotOptimize(pc.surface().pixels().data());
+  }
+  std::fclose(sink);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(plot.size()));
+}
+BENCHMARK(BM_SizedRun)->Unit(benchmark::kMillisecond);
+
+void BM_WriteSizedPng(benchmark::State& state) {
+  const std::string& plot = generated_plot();
+  std::unique_ptr<PlotInput> input = PlotInput::from_string(plot.data(), plot.size());
+  PcPlatform pc;
+  NullClock clock;
+  Kernel kernel(standard_font());
+  Run run(*input, kernel, pc, clock);
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  run.console = {sink, sink};
+  ViewerOptions options;
+  options.display_width = 4000;
+  options.display_height = 3000;
+  if (!start_up(run, options)) state.SkipWithError("start-up failed");
+  read_loop(run);
+  std::fclose(sink);
+  const std::string path = "/tmp/penscope-bench-sized.png";
+  for (auto _ : state) {
+    const std::string error = write_png(path, pc.surface(), bios_mode_info(kVirtualDisplayMode));
+    if (!error.empty()) state.SkipWithError(error.c_str());
+  }
+  std::remove(path.c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4000 * 3000);
+}
+BENCHMARK(BM_WriteSizedPng)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

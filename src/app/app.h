@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/gfx.h"
 #include "interp/interp.h"
 #include "platform/platform.h"
 #include "platform/window.h"
@@ -24,6 +25,24 @@ namespace penscope {
 inline constexpr int kUsageErrorStatus = 2;
 inline constexpr int kDefaultMaxPages = 10000;
 
+// ---- The view options: --fit, --size=WxH, --light (view_options.cpp) ----
+
+// How the picture is made beyond what the plotter would show. All off by default.
+struct ViewOptions {
+  bool fit = false;    // each page fitted to the screen, whatever the paper
+  bool light = false;  // white background, dark pens
+  int width = 0;       // --size: a virtual display of width x height pixels; 0: none
+  int height = 0;
+};
+
+// Reads --size's value ("4000x3000") into view; returns the usage error, or empty.
+std::string parse_display_size(const std::string& value, ViewOptions& view);
+
+struct CommandLine;
+// --size against --adapter and the plotter's display options (-c -e -v) on the command
+// line; returns the usage error, or empty.
+std::string view_option_conflicts(const CommandLine& line);
+
 struct CommandLine {
   enum class Action { preview, help, version };
   Action action = Action::preview;
@@ -33,9 +52,11 @@ struct CommandLine {
   std::vector<std::string> files;  // empty: standard input
   std::optional<std::string> output;
   AdapterKind adapter = AdapterKind::vga;
+  bool adapter_chosen = false;  // --adapter was given
   bool no_pause = false;
   bool window = false;
   int max_pages = kDefaultMaxPages;
+  ViewOptions view;
   bool hpgl2 = false;  // draw the HP-GL/2 instructions
 };
 
@@ -93,6 +114,9 @@ class PngPages final : public PageSink {
   // pages finished so far are kept, the unfinished one is dropped.
   bool plot_abandoned();
 
+  // Pages are shown for paper and light screens (--light): the palette changes, not the pixels.
+  void show_light() { light_ = true; }
+
   int pages_written() const { return written_; }
   bool all_blank() const { return !drawn_page_written_; }  // no page written shows anything
   bool stopped() const { return stopped_; }
@@ -118,6 +142,7 @@ class PngPages final : public PageSink {
   bool drawn_page_written_ = false;
   bool stopped_ = false;
   bool holding_ = false;
+  bool light_ = false;
   Surface held_;
   uint8_t held_mode_ = 0;
 };
@@ -144,6 +169,8 @@ class WindowPreview final : public Clock {
   // until the viewer closes the window.
   void browse();
   bool quit() const { return quit_; }
+  // Pages are shown for light screens (--light): the palette changes, not the pixels.
+  void show_light() { light_ = true; }
 
  private:
   class Pages final : public PageSink {
@@ -174,6 +201,7 @@ class WindowPreview final : public Clock {
   uint32_t last_shown_ = 0;
   bool stale_ = false;
   bool quit_ = false;
+  bool light_ = false;
   std::time_t skipped_ = 0;  // seconds the clock has run ahead of the time of day
 };
 
@@ -188,8 +216,58 @@ struct PreviewSettings {
   WindowPreview* window = nullptr;  // --window: the screen is shown there
   Console console;
   std::vector<FileIdentity> plot_files;  // guarded against every page
-  bool hpgl2 = false;
+  ViewOptions view;
 };
+
+// ---- Fitting each page to the screen: --fit (fit.cpp) ----
+
+// The extent of what one page draws, in normalised units.
+struct PageExtent {
+  bool inked = false;
+  Rect extent;
+};
+
+// The view that shows a page's drawing whole on the run's screen: its extent plus a margin
+// of 2 % of its larger side all round, one scale in plotter units on both axes (as the
+// screen shows its pixels), centred. A page that draws nothing gets the paper's own mapping.
+View fitted_view(const PageExtent& page, const Run& run);
+
+// --fit's two readings of one plot. The first, silent and without a screen, measures every
+// page; the second shows each page through its own fitted view, passing the pages on.
+// A plot file is read again by its name; standard input (or a pipe or a device) is first
+// copied to a temporary file whose name is removed as soon as it is made, so none is ever
+// left behind.
+class PageFitter final : public PageSink {
+ public:
+  // The first reading; options.plotter_input then holds the plot for the second. False
+  // (after saying why) when the plot could not be kept for a second reading.
+  bool measure(ViewerOptions& options, const PreviewSettings& settings, Clock& clock);
+  // The first reading itself, of a plot already at hand, its messages going to `silent`.
+  void measure_plot(PlotInput& input, const ViewerOptions& options, AdapterKind adapter, int max_pages,
+                    std::FILE* silent, Clock& clock);
+  // Errno of a failed read while copying the plot (what was read is still shown); 0: none.
+  int copy_error() const { return copy_error_; }
+
+  // The second reading: pages go on to `pages`; begin() puts page 1's view on the run
+  // after start-up.
+  void show_on(PageSink& pages) { pages_ = &pages; }
+  void begin(Run& run);
+  bool page_finished(const Surface& surface, uint8_t bios_mode) override;
+  bool plot_finished(const Surface& surface, uint8_t bios_mode) override;
+  bool drawing(const Surface& surface, uint8_t bios_mode) override;
+
+ private:
+  void show_page(size_t index);
+
+  std::vector<PageExtent> measured_;
+  int copy_error_ = 0;
+  PageSink* pages_ = nullptr;
+  Run* run_ = nullptr;
+  size_t page_ = 0;
+  View view_;
+};
+
+// ---- One plot, one call ----
 
 // Interprets one plot (options.plotter_input, already opened) and shows its pages;
 // returns the exit status.

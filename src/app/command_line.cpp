@@ -78,10 +78,16 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       if (missing) return fail(std::string("--adapter needs a name: ") + adapter_kind_names());
       if (!kind) return fail("unknown adapter '" + value + "'; known adapters: " + adapter_kind_names());
       line.adapter = *kind;
+      line.adapter_chosen = true;
     } else if (long_option_value(args, at, "--max-pages", value, missing)) {
       const std::optional<int> n = page_count(value);
       if (!n) return fail("--max-pages needs a whole number of pages, 1 or more");
       line.max_pages = *n;
+    } else if (arg == "--fit" || arg == "--light") {
+      (arg == "--fit" ? line.view.fit : line.view.light) = true;
+    } else if (long_option_value(args, at, "--size", value, missing)) {
+      if (missing) return fail("--size needs WIDTHxHEIGHT in pixels, e.g. --size=4000x3000");
+      if (std::string error = parse_display_size(value, line.view); !error.empty()) return fail(error);
     } else if (!arg.empty() && arg[0] == '-') {
       // Any other dash argument is the plotter's, unknown ones included: its option
       // parsing answers them with its own usage text.
@@ -96,6 +102,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                 "; options come before the files (-- ends the options)");
   if (line.files.size() > 1 && line.output && line.output->find("%s") == std::string::npos)
     return fail("with several plot files, --output needs %s for each plot's name (e.g. --output=%s.png)");
+  if (std::string error = view_option_conflicts(line); !error.empty()) return fail(error);
   return result;
 }
 

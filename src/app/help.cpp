@@ -46,7 +46,8 @@ bool has_supported_mode(AdapterKind kind) {
 void print_help(std::FILE* out, const std::string& program) {
   std::fprintf(out, "usage: %s  [-%s]  <file>\n", program.c_str(), option_names_text);
   std::fprintf(out,
-               "       %s [-options] [--output=PATH] [--adapter=NAME] [--max-pages=N] [--hpgl2] [--] [file ...]\n\n",
+               "       %s [-options] [--output=PATH] [--adapter=NAME] [--max-pages=N] [--fit] [--size=WxH]\n"
+               "                [--light] [--window] [--hpgl2] [--] [file ...]\n\n",
                program.c_str());
   std::fputs(
       "Previews HP-GL plot files as PNG pictures of a PC screen, a plot from standard input\n"
@@ -80,6 +81,14 @@ void print_help(std::FILE* out, const std::string& program) {
                "  --max-pages=N, --max-pages N\n"
                "               at most N pages a plot; one more ends it with an error (default %d)\n",
                kDefaultMaxPages);
+  std::fprintf(out,
+               "  --fit        each page fitted to the picture: all it draws, whatever the paper, with a\n"
+               "               margin of 2 %% (only an input window the plot sets still clips)\n"
+               "  --size=WxH, --size WxH\n"
+               "               a picture of W x H square pixels (%d to %d each) in the VGA's colours in\n"
+               "               place of the adapter's screen; not with --adapter, -c, -e or -v\n"
+               "  --light      white background and dark pens, for paper and light screens\n",
+               kVirtualDisplayMinSide, kVirtualDisplayMaxSide);
   std::fputs(
       "  --window     show the screen in a window as the plot is drawn; Page Up/Down step through\n"
       "               the pages at the end, Escape or q quits. PNG files only with --output\n"

@@ -139,8 +139,8 @@ bool PngPages::write(const std::string& path, const Surface& surface, uint8_t bi
       to_stdout ? regular_file_identity(STDOUT_FILENO) : regular_file_identity(path);
   if (target && std::find(guarded_.begin(), guarded_.end(), *target) != guarded_.end())
     return stop("cannot write " + shown + ": is a plot file being read; not overwriting it");
-  const std::string reason = to_stdout ? write_png(stdout, surface, bios_mode_info(bios_mode))
-                                       : write_png(path, surface, bios_mode_info(bios_mode));
+  const BiosModeInfo mode = light_ ? with_light_palette(bios_mode_info(bios_mode)) : bios_mode_info(bios_mode);
+  const std::string reason = to_stdout ? write_png(stdout, surface, mode) : write_png(path, surface, mode);
   if (!reason.empty()) return stop("cannot write " + shown + ": " + reason);
   ++written_;
   if (!is_blank(surface)) drawn_page_written_ = true;

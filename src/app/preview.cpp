@@ -17,6 +17,7 @@ constexpr const char* kVersion = "penscope 0.1.0";
 constexpr const char* kOffPaperRemedies[] = {
     "a larger paper (-A to -E, -A4 to -A0)",
     "-dp (origin in the middle of the paper)",
+    "--fit (each page's whole drawing, whatever the paper)",
 };
 
 void hint_off_paper(std::FILE* err, const std::string& plot_name) {
@@ -39,9 +40,6 @@ void hint_hpgl2(std::FILE* err, const std::string& plot_name, const Run& run) {
                hpgl2_skipped_names(run.hpgl2_skipped).c_str());
 }
 
-int show_end(Run& run, PageSink& pages, PngPages& png, bool png_wanted, const std::string& plot_name,
-             const Console& console);
-
 }  // namespace
 
 int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock& clock) {
@@ -61,10 +59,13 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
       return kUsageErrorStatus;
     }
   }
+  PageFitter fitter;
+  if (settings.view.fit && !fitter.measure(options, settings, clock)) return 1;
   PngPages png(settings.output ? output_path_for(*settings.output, options.file_name)
                                : default_png_path(options.file_name),
                plot_name, settings.max_pages, console.err);
   for (const FileIdentity& plot_file : settings.plot_files) png.guard(plot_file);
+  if (settings.view.light) png.show_light();
   // With a window, PNG files are written only when asked for.
   const bool png_wanted = !settings.window || settings.output;
   PcPlatform pc(settings.adapter);
@@ -75,27 +76,27 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   run.pages = &pages;
   run.console = console;
   run.pauses_enabled = settings.pauses_enabled;
-  run.hpgl2 = settings.hpgl2;
+  if (settings.view.fit) {
+    fitter.show_on(pages);
+    run.pages = &fitter;
+  }
   if (!start_up(run, options)) return 1;
+  if (settings.view.fit) fitter.begin(run);
   read_loop(run);
-  const int status = show_end(run, pages, png, png_wanted, plot_name, console);
-  hint_hpgl2(console.err, plot_name, run);
-  return status;
-}
+  // The last line of a plot's messages, whatever its end.
+  const auto finish = [&](int status) {
+    hint_hpgl2(console.err, plot_name, run);
+    return status;
+  };
 
-namespace {
-
-// What the end of a plot shows: its last page, or why there is none. The exit status.
-int show_end(Run& run, PageSink& pages, PngPages& png, bool png_wanted, const std::string& plot_name,
-             const Console& console) {
-  PcPlatform& pc = run.pc;
-  const int read_error = run.input.read_error();
-  const int close_status = run.input.close();
-  if (png.stopped()) return 1;  // it has said why
+  // Under --fit a plot that could not be read to its end was read into a copy.
+  const int read_error = fitter.copy_error() != 0 ? fitter.copy_error() : run.input.read_error();
+  const int close_status = run.input.close() != 0 || fitter.copy_error() != 0 ? EOF : 0;
+  if (png.stopped()) return finish(1);  // it has said why
   // A fatal error (it has been reported) leaves the screen as far as it was drawn.
   if (run.fatal_error) {
     pages.plot_finished(pc.surface(), run.kernel.g.bios_mode);
-    return 1;
+    return finish(1);
   }
   if (close_status != 0) {
     std::fprintf(console.err, "penscope: cannot read %s: %s\n", plot_name.c_str(),
@@ -105,14 +106,13 @@ int show_end(Run& run, PageSink& pages, PngPages& png, bool png_wanted, const st
       pages.plot_finished(pc.surface(), run.kernel.g.bios_mode);
     else if (png_wanted)
       png.plot_abandoned();
-    return 1;
+    return finish(1);
   }
-  if (!pages.plot_finished(pc.surface(), run.kernel.g.bios_mode)) return 1;
-  if (png_wanted && run.kernel.drew && png.all_blank()) hint_off_paper(console.err, plot_name);
-  return 0;
+  if (!pages.plot_finished(pc.surface(), run.kernel.g.bios_mode)) return finish(1);
+  // A fitted page shows whatever the plot drew; the paper is no cause.
+  if (png_wanted && run.kernel.drew && png.all_blank() && !settings.view.fit) hint_off_paper(console.err, plot_name);
+  return finish(0);
 }
-
-}  // namespace
 
 int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   const ParsedCommandLine parsed = parse_command_line(args);
@@ -137,13 +137,17 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   settings.pauses_enabled = line.window && !line.no_pause;
   settings.output = line.output;
   settings.max_pages = line.max_pages;
-  settings.hpgl2 = line.hpgl2;
+  settings.view = line.view;
   // When the picture goes to standard output, every message goes to standard error.
   if (line.output == "-") settings.console.out = stderr;
 
   ParsedOptions plotter = parse_options(line.plotter_args, hpgl_env, settings.console.out);
   if (!plotter.ok) return plotter.exit_status;
   ViewerOptions& options = plotter.options;
+  // --size's display takes the place of the adapter, and of a display mode from HPGL.
+  options.display_width = line.view.width;
+  options.display_height = line.view.height;
+  options.hpgl2 = line.hpgl2;
 
   // No page may overwrite any plot of this call, standard input included.
   for (const std::string& file : line.files)
@@ -156,6 +160,7 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   SystemClock system_clock;
   WindowPreview window;
   if (line.window) settings.window = &window;
+  if (line.view.light) window.show_light();
   Clock& clock = line.window ? static_cast<Clock&>(window) : system_clock;
 
   int status = 0;

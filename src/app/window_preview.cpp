@@ -11,10 +11,11 @@ constexpr uint32_t kRefreshMilliseconds = 40;  // at most 25 pictures a second
 constexpr int kPauseStepMilliseconds = 50;     // how long a pause waits between looks at the clock
 constexpr std::time_t kSkipSeconds = 1000000;  // more than any pause, so a skipped one ends
 
-std::string mode_text(uint8_t bios_mode) {
-  const BiosModeInfo& mode = bios_mode_info(bios_mode);
+// The screen's own size: the virtual display (--size) has no size of its mode's.
+std::string mode_text(const Surface& surface, uint8_t bios_mode) {
   char text[64];
-  std::snprintf(text, sizeof text, "%d x %d, %d colours", mode.width, mode.height, mode.palette_size);
+  std::snprintf(text, sizeof text, "%d x %d, %d colours", surface.width(), surface.height(),
+                bios_mode_info(bios_mode).palette_size);
   return text;
 }
 
@@ -48,14 +49,17 @@ void WindowPreview::react(WindowEvent event) {
 
 void WindowPreview::show(const Surface& surface, uint8_t bios_mode, const std::string& title) {
   window_->set_title(title);
-  window_->show(surface, bios_mode_info(bios_mode).palette, true);
+  const BiosModeInfo& mode = bios_mode_info(bios_mode);
+  // A mode fills a 4:3 monitor; the virtual display's pixels are square.
+  window_->show(surface, light_ ? with_light_palette(mode).palette : mode.palette, bios_mode != kVirtualDisplayMode);
   last_shown_ = window_->ticks();
   stale_ = false;
 }
 
 std::string WindowPreview::live_title() const {
+  if (!live_) return "penscope - " + pages_.plot_name;
   return "penscope - " + pages_.plot_name + ", page " + std::to_string(pages_.page) + " - " +
-         mode_text(live_ ? live_->video_mode() : 0);
+         mode_text(live_->surface(), live_->video_mode());
 }
 
 std::string WindowPreview::kept_title(size_t index) const {
@@ -69,7 +73,8 @@ std::string WindowPreview::kept_title(size_t index) const {
 
 void WindowPreview::keep(const Surface& surface, uint8_t bios_mode) {
   history_.keep(surface, bios_mode);
-  kept_names_.push_back(pages_.plot_name + ", page " + std::to_string(pages_.page) + " - " + mode_text(bios_mode));
+  kept_names_.push_back(pages_.plot_name + ", page " + std::to_string(pages_.page) + " - " +
+                        mode_text(surface, bios_mode));
   while (kept_names_.size() > history_.size()) kept_names_.pop_front();
 }
 

@@ -194,6 +194,8 @@ void hatch_rect(Run& run, double x0, double y0, double x1, double y1, double spa
 
 void solid_fill_rect(Run& run, double x0, double y0, double x1, double y1) {
   Kernel& k = run.kernel;
+  // A reading that only measures the drawing (--fit) takes the rectangle's extent instead.
+  if (k.gfx_measure_rect(x0, y0, x1, y1, run.plotter.selected_colour)) return;
   const PixelBox& box = run.plotter.iw_pixel_box;
   const int x_max = k.g.device_x_max, y_max = k.g.device_y_max;
   int16_t col0, row0, col1, row1;

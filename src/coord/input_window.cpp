@@ -1,5 +1,6 @@
 // IW: the clip rectangle, never larger than the rectangle spanned by P1 and P2.
 #include <algorithm>
+#include <utility>
 
 #include "coord/coord.h"
 #include "gfx/gfx.h"
@@ -35,8 +36,49 @@ void input_window_handler(Run& run) {
   apply_input_window(run, x1, x2, y1, y2);
 }
 
+namespace {
+
+// The pixels of the window's lower-left (x1, y1) and upper-right (x2, y2) corners as they
+// lie on the screen: a frame turned by HP-GL/2's RO exchanges them on the turned axes.
+void window_corner_pixels(const Kernel& k, double x1, double y1, double x2, double y2, int16_t& c1, int16_t& r1,
+                          int16_t& c2, int16_t& r2) {
+  k.gfx_world_to_pixel(x1, y1, c1, r1);
+  k.gfx_world_to_pixel(x2, y2, c2, r2);
+  const int turn = k.g.frame_turn;
+  if (turn == 1 || turn == 2) std::swap(c1, c2);
+  if (turn == 2 || turn == 3) std::swap(r1, r2);
+}
+
+// Under a view chosen for the drawing (--fit) only a window the plot set clips, and only by
+// its own corners, taking each other's roles as below; P1-P2 bounds nothing. The fill's
+// pixel box follows the view: that window's, or the whole screen.
+void apply_view_input_window(Run& run, double x1, double x2, double y1, double y2) {
+  PlotterState& ps = run.plotter;
+  Kernel& k = run.kernel;
+  const int16_t x_max = static_cast<int16_t>(std::min<int>(k.g.device_x_max, 32767));
+  const int16_t y_max = static_cast<int16_t>(std::min<int>(k.g.device_y_max, 32767));
+  PixelBox& box = ps.iw_pixel_box;
+  if (!ps.input_window_on) {
+    k.gfx_clear_view_clip();
+    box = {0, x_max, 0, y_max};
+    return;
+  }
+  if (!(ps.p2.x > ps.p1.x)) std::swap(x1, x2);
+  if (!(ps.p2.y > ps.p1.y)) std::swap(y1, y2);
+  k.gfx_set_view_clip(x1, x2, y1, y2);
+  int16_t c1, r1, c2, r2;
+  window_corner_pixels(k, x1, y1, x2, y2, c1, r1, c2, r2);
+  box.left = std::clamp<int16_t>(c1, 0, x_max);
+  box.right = std::clamp<int16_t>(c2, 0, x_max);
+  box.bottom = static_cast<int16_t>(y_max - std::clamp<int16_t>(r1, 0, y_max));
+  box.top = static_cast<int16_t>(y_max - std::clamp<int16_t>(r2, 0, y_max));
+}
+
+}  // namespace
+
 void apply_input_window(Run& run, double x1, double x2, double y1, double y2) {
   PlotterState& ps = run.plotter;
+  const double given_x1 = x1, given_x2 = x2, given_y1 = y1, given_y2 = y2;
   Point p1 = ps.p1, p2 = ps.p2;
   if (ps.scaling_on == 1) {
     plu_to_user(run, p1.x, p1.y);
@@ -65,13 +107,16 @@ void apply_input_window(Run& run, double x1, double x2, double y1, double y2) {
 
   Kernel& k = run.kernel;
   k.gfx_set_clip(x1, x2, y1, y2);
+  if (k.view) {
+    apply_view_input_window(run, given_x1, given_x2, given_y1, given_y2);
+    return;
+  }
 
   // The pixel box the solid fill clips against; rows count upward from the bottom.
   const int16_t x_max = static_cast<int16_t>(std::min<int>(k.g.device_x_max, 32767));
   const int16_t y_max = static_cast<int16_t>(std::min<int>(k.g.device_y_max, 32767));
   int16_t c1, r1, c2, r2;
-  k.gfx_world_to_pixel(x1, y1, c1, r1);
-  k.gfx_world_to_pixel(x2, y2, c2, r2);
+  window_corner_pixels(k, x1, y1, x2, y2, c1, r1, c2, r2);
   PixelBox& box = ps.iw_pixel_box;
   box.left = std::clamp<int16_t>(c1, 0, x_max);
   box.right = std::clamp<int16_t>(c2, 0, x_max);

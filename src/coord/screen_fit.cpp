@@ -42,11 +42,15 @@ void set_user_window(Run& run, double xmin, double xmax, double ymin, double yma
   ps.user_window = {xmin, xmax, ymin, ymax};
 
   run.kernel.gfx_set_window_turned(wx1, wx2, wy1, wy2, run.hpgl2_state.rotation / 90);
+  reapply_input_window(run);
+}
 
+void reapply_input_window(Run& run) {
+  const PlotterState& ps = run.plotter;
   if (ps.input_window_on)
     apply_input_window(run, ps.input_window.x1, ps.input_window.x2, ps.input_window.y1, ps.input_window.y2);
   else
-    apply_input_window(run, xmin, xmax, ymin, ymax);
+    apply_input_window(run, ps.user_window.xmin, ps.user_window.xmax, ps.user_window.ymin, ps.user_window.ymax);
 }
 
 void set_plotter_unit_window(Run& run) {

@@ -55,6 +55,9 @@ class PlotInput {
   int close();
   // Why a read of the stream failed (an errno value); 0 while none has.
   int read_error() const { return read_error_; }
+  // The stream read (null for a string): before the first get() it holds every byte, so a
+  // caller that must read the plot twice can copy it as it stands.
+  std::FILE* stream() const { return stream_; }
 
  private:
   static constexpr int kNone = -2;

@@ -104,6 +104,27 @@ struct GraphicsState {
   FontSlot font_table[11];
 };
 
+// A view of the drawing chosen for it (penscope's --fit), in place of the screen standing
+// for the whole normalised space: each page is placed on the screen at its own scale. With a
+// view, lines are clipped only by the input window and the screen's edges, never by the
+// plot area or P1-P2. A measuring view draws nothing and collects the extent of every stroke.
+struct View {
+  bool measuring = false;
+
+  // Normalised -> pixels (y counted upward): p = pixels_per_ndc * n + pixel_at_zero.
+  double pixels_per_ndc_x = 0, pixels_per_ndc_y = 0;
+  double pixel_x_at_zero = 0, pixel_y_at_zero = 0;
+  Rect screen;  // the normalised rectangle the screen shows; kept by gfx_set_view
+
+  // The input window the plot set, normalised, without P1-P2's bounds.
+  bool input_window_on = false;
+  Rect input_window;
+
+  // Measuring: whether anything was drawn, and the normalised box of all of it.
+  bool inked = false;
+  Rect extent;
+};
+
 // ---- HP-GL/2 drawing, used only with --hpgl2 ----
 
 // The pen that draws lines wider than a pixel: an ellipse in normalised units (round on the
@@ -218,6 +239,7 @@ class Kernel {
   GraphicsState g;
   const StrokeFont* builtin_font;  // what gfx_init puts back into slot 0
   Surface* surface = nullptr;  // the screen dev_line writes to; set by gfx_init
+  View* view = nullptr;        // null: the screen shows the normalised space (gfx_set_view)
   // A line was asked for with a lowered pen in a visible colour, whether or not any of it
   // reached the screen: tells a plot drawn off the paper from one that draws nothing.
   bool drew = false;
@@ -305,7 +327,11 @@ class Kernel {
   // Forgets the cap that waits (its corner was joined already).
   void gfx_stroke_drop_cap() { pending_cap_.waiting = false; }
   // Pixels (y upward) of a normalised point, with pixel centres on whole numbers.
-  PixelPoint ndc_to_pixel(double x, double y) const { return {g.pixels_per_ndc_x * x, g.pixels_per_ndc_y * y}; }
+  PixelPoint ndc_to_pixel(double x, double y) const {
+    if (view)
+      return {view->pixels_per_ndc_x * x + view->pixel_x_at_zero, view->pixels_per_ndc_y * y + view->pixel_y_at_zero};
+    return {g.pixels_per_ndc_x * x, g.pixels_per_ndc_y * y};
+  }
 
   // World point -> normalised point through the active mapping, then turned about the
   // rotation centre.
@@ -329,17 +355,39 @@ class Kernel {
     y = g.rotation_centre_y - dx * g.rotation_sin + dy * g.rotation_cos;
   }
 
+  // The view (view.cpp). gfx_set_view takes a view, or null for the whole screen, and is
+  // called again whenever the view's mapping changes: the dash lengths follow it.
+  void gfx_set_view(View* v);
+  // The input window of a view, in world units through the active mapping, or none.
+  void gfx_set_view_clip(double x_min, double x_max, double y_min, double y_max);
+  void gfx_clear_view_clip();
+  // A measuring view takes the world rectangle of a solid fill in `colour` into its extent
+  // and returns true: the caller draws nothing. Without one it returns false.
+  bool gfx_measure_rect(double x0, double y0, double x1, double y1, int16_t colour);
+
  private:
   // World displacement -> normalised displacement along the current direction.
   void displacement(double dx, double dy, double& e, double& f) const;
   // Line from the current point to the normalised point (x, y), which becomes current.
   void draw_to_ndc(double x, double y);
+  // Solid, end-point or dashed output of a clipped line in pixels, y counted upward.
+  void styled_line(int px1, int py1, int px2, int py2);
+  // gfx_line_ndc's path through a view.
+  void view_line(double x1, double y1, double x2, double y2);
+  void extend_extent(double x, double y);
+  // The dash lengths in pixels from dash_ndc, at the screen's or the view's scale.
+  void convert_dashes();
+  double dash_ndc[kMaxDashes] = {};  // the style's dash and gap lengths in normalised units
   // Dashed output of a clipped line in pixels, y counted upward: each dash and tick goes
   // to `dash`, as one-pixel lines or as wide ones.
   template <class Dash>
   void dash_walk(int px1, int py1, int px2, int py2, Dash&& dash);
 
   void set_turned_clip(double x_min, double x_max, double y_min, double y_max);
+  // A world rectangle through the turned frame, each side where the turn puts it.
+  Rect turned_rect(double x_min, double x_max, double y_min, double y_max) const;
+  // A measuring view takes in the normalised box, within its input window.
+  void measure_box(Rect box);
 
   // Wide lines (wide_lines.cpp).
   bool pen_is_wide(double& radius_x, double& radius_y) const;

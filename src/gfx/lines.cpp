@@ -155,6 +155,10 @@ void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
   drew = true;
   // A non-finite end (a plot file can produce one) has no place on the screen.
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+  if (view) {
+    view_line(x1, y1, x2, y2);
+    return;
+  }
   const Rect& clip = g.active_clip;
   if ((clip_outcode(clip, x1, y1) | clip_outcode(clip, x2, y2)) != 0) {
     double cx1 = x1, cy1 = y1, cx2 = x2, cy2 = y2;
@@ -170,7 +174,28 @@ void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
   const int py1 = truncate_to<int16_t>(g.pixels_per_ndc_y * y1 + 0.5);
   const int px2 = truncate_to<int16_t>(g.pixels_per_ndc_x * x2 + 0.5);
   const int py2 = truncate_to<int16_t>(g.pixels_per_ndc_y * y2 + 0.5);
+  styled_line(px1, py1, px2, py2);
+}
 
+void Kernel::view_line(double x1, double y1, double x2, double y2) {
+  View& v = *view;
+  if (v.input_window_on && !clip_line(v.input_window, x1, y1, x2, y2)) return;
+  if (v.measuring) {
+    // A negative colour only erases: it shows nothing on an empty page.
+    if (g.colour < 0) return;
+    if (g.line_style != 2) extend_extent(x1, y1);
+    extend_extent(x2, y2);
+    return;
+  }
+  if (!clip_line(v.screen, x1, y1, x2, y2)) return;
+  const int px1 = truncate_to<int16_t>(v.pixels_per_ndc_x * x1 + v.pixel_x_at_zero + 0.5);
+  const int py1 = truncate_to<int16_t>(v.pixels_per_ndc_y * y1 + v.pixel_y_at_zero + 0.5);
+  const int px2 = truncate_to<int16_t>(v.pixels_per_ndc_x * x2 + v.pixel_x_at_zero + 0.5);
+  const int py2 = truncate_to<int16_t>(v.pixels_per_ndc_y * y2 + v.pixel_y_at_zero + 0.5);
+  styled_line(px1, py1, px2, py2);
+}
+
+void Kernel::styled_line(int px1, int py1, int px2, int py2) {
   if (g.line_style == 2) {
     dev_line(0, px2, py2, px2, py2, g.colour);
     return;
@@ -192,6 +217,14 @@ void Kernel::gfx_stroke_ndc(double x1, double y1, double x2, double y2) {
   if (g.colour == 0 || g.kernel_pen_down == 0) return;
   drew = true;
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+  if (view && view->measuring) {
+    // The line's ends with the pen around them.
+    if (g.colour < 0) return;
+    const double rx = stroke_pen.radius_x, ry = stroke_pen.radius_y;
+    if (g.line_style != 2) measure_box({x1 - rx, x1 + rx, y1 - ry, y1 + ry});
+    measure_box({x2 - rx, x2 + rx, y2 - ry, y2 + ry});
+    return;
+  }
   if (g.line_style == 2) {
     gfx_finish_strokes();
     wide_footprint(ndc_to_pixel(x2, y2), rx, ry);
@@ -205,11 +238,15 @@ void Kernel::gfx_stroke_ndc(double x1, double y1, double x2, double y2) {
   // Dashes start where the clipped line starts, as the one-pixel dashes do; each dash
   // has its own two ends.
   gfx_finish_strokes();
-  if (!clip_line(g.active_clip, x1, y1, x2, y2)) return;
-  const int px1 = truncate_to<int16_t>(g.pixels_per_ndc_x * x1 + 0.5);
-  const int py1 = truncate_to<int16_t>(g.pixels_per_ndc_y * y1 + 0.5);
-  const int px2 = truncate_to<int16_t>(g.pixels_per_ndc_x * x2 + 0.5);
-  const int py2 = truncate_to<int16_t>(g.pixels_per_ndc_y * y2 + 0.5);
+  if (view) {
+    if (view->input_window_on && !clip_line(view->input_window, x1, y1, x2, y2)) return;
+    if (!clip_line(view->screen, x1, y1, x2, y2)) return;
+  } else if (!clip_line(g.active_clip, x1, y1, x2, y2)) {
+    return;
+  }
+  const PixelPoint a = ndc_to_pixel(x1, y1), b = ndc_to_pixel(x2, y2);
+  const int px1 = truncate_to<int16_t>(a.x + 0.5), py1 = truncate_to<int16_t>(a.y + 0.5);
+  const int px2 = truncate_to<int16_t>(b.x + 0.5), py2 = truncate_to<int16_t>(b.y + 0.5);
   dash_walk(px1, py1, px2, py2, [&](int ax, int ay, int bx, int by) {
     wide_line({static_cast<double>(ax), static_cast<double>(ay)}, {static_cast<double>(bx), static_cast<double>(by)},
               rx, ry, false);
@@ -237,7 +274,8 @@ void Kernel::dash_walk(int px1, int py1, int px2, int py2, Dash&& dash_line) {
   }
 
   const bool ticks = g.line_style == 9 || g.line_style == 10;
-  const double p = x_major ? g.pixels_per_ndc_x : g.pixels_per_ndc_y;
+  const double p = view ? (x_major ? view->pixels_per_ndc_x : view->pixels_per_ndc_y)
+                        : (x_major ? g.pixels_per_ndc_x : g.pixels_per_ndc_y);
   const int h = g.line_style == 10 ? truncate_to<int16_t>(g.default_scale * p + 0.5)
                                    : truncate_to<int16_t>((g.default_scale * p + 1) * 0.5);
 

@@ -48,12 +48,18 @@ int positive_mod(int a, int m) {
 }  // namespace
 
 bool Kernel::pixel_clip_box(int& left, int& right, int& bottom, int& top) const {
-  if (surface == nullptr) return false;
-  const Rect& clip = g.active_clip;
-  // The pixels a line clipped to the rectangle can reach, as gfx_line_ndc rounds them.
-  auto pixel = [](double scale, double v) { return std::floor(scale * v + 0.5); };
-  const double l = pixel(g.pixels_per_ndc_x, clip.x_min), r = pixel(g.pixels_per_ndc_x, clip.x_max);
-  const double b = pixel(g.pixels_per_ndc_y, clip.y_min), t = pixel(g.pixels_per_ndc_y, clip.y_max);
+  if (surface == nullptr || (view && view->measuring)) return false;
+  // The pixels a line clipped to the rectangle can reach, as gfx_line_ndc rounds them; in a
+  // view, only its input window bounds them.
+  double l = -INFINITY, r = INFINITY, b = -INFINITY, t = INFINITY;
+  if (!view || view->input_window_on) {
+    const Rect& clip = view ? view->input_window : g.active_clip;
+    const PixelPoint low = ndc_to_pixel(clip.x_min, clip.y_min), high = ndc_to_pixel(clip.x_max, clip.y_max);
+    l = std::floor(low.x + 0.5);
+    r = std::floor(high.x + 0.5);
+    b = std::floor(low.y + 0.5);
+    t = std::floor(high.y + 0.5);
+  }
   // The surface's rows, counted upward from the bottom row as dev_line counts them.
   const double lowest_row = static_cast<double>(g.device_y_max) - (surface->height() - 1);
   const double lo_x = std::max(l, 0.0), hi_x = std::min(r, static_cast<double>(surface->width() - 1));
@@ -227,6 +233,18 @@ void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends,
 }
 
 void Kernel::gfx_fill_polygon(const PolygonVertex* vertices, size_t count, FillRule rule, const FillPaint& paint) {
+  if (view && view->measuring) {
+    // What a fill could cover: the box of its vertices (a negative colour only erases).
+    if (paint.colour <= 0) return;
+    Rect box{INFINITY, -INFINITY, INFINITY, -INFINITY};
+    for (size_t i = 0; i < count; ++i) {
+      const PolygonVertex& v = vertices[i];
+      if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
+      box = {std::min(box.x_min, v.x), std::max(box.x_max, v.x), std::min(box.y_min, v.y), std::max(box.y_max, v.y)};
+    }
+    measure_box(box);
+    return;
+  }
   FillScratch& s = fill_scratch_;
   s.points.clear();
   s.ring_ends.clear();

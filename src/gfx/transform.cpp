@@ -127,26 +127,28 @@ void Kernel::gfx_set_clip(double x_min, double x_max, double y_min, double y_max
   g.clip_enabled = 1;
 }
 
-// The clip rectangle of a turned frame: its corners turned with the frame, each side taking
-// the place the turn gives it, so that an inverted rectangle stays inverted.
-void Kernel::set_turned_clip(double x_min, double x_max, double y_min, double y_max) {
+Rect Kernel::turned_rect(double x_min, double x_max, double y_min, double y_max) const {
   const double nx_min = (x_min - g.window_x_min) * g.scale_x + g.viewport.x_min;
   const double nx_max = (x_max - g.window_x_min) * g.scale_x + g.viewport.x_min;
   const double ny_min = (y_min - g.window_y_min) * g.scale_y + g.viewport.y_min;
   const double ny_max = (y_max - g.window_y_min) * g.scale_y + g.viewport.y_min;
   const double cx = g.rotation_centre_x, cy = g.rotation_centre_y;
-  Rect t;
   switch (g.frame_turn) {
     case 1:  // (X, Y) -> (cx - (Y - cy), cy + (X - cx))
-      t = {cx - (ny_max - cy), cx - (ny_min - cy), cy + (nx_min - cx), cy + (nx_max - cx)};
-      break;
+      return {cx - (ny_max - cy), cx - (ny_min - cy), cy + (nx_min - cx), cy + (nx_max - cx)};
     case 2:  // (X, Y) -> (2 cx - X, 2 cy - Y)
-      t = {cx - (nx_max - cx), cx - (nx_min - cx), cy - (ny_max - cy), cy - (ny_min - cy)};
-      break;
-    default:  // (X, Y) -> (cx + (Y - cy), cy - (X - cx))
-      t = {cx + (ny_min - cy), cx + (ny_max - cy), cy - (nx_max - cx), cy - (nx_min - cx)};
-      break;
+      return {cx - (nx_max - cx), cx - (nx_min - cx), cy - (ny_max - cy), cy - (ny_min - cy)};
+    case 3:  // (X, Y) -> (cx + (Y - cy), cy - (X - cx))
+      return {cx + (ny_min - cy), cx + (ny_max - cy), cy - (nx_max - cx), cy - (nx_min - cx)};
+    default:
+      return {nx_min, nx_max, ny_min, ny_max};
   }
+}
+
+// The clip rectangle of a turned frame: its corners turned with the frame, each side taking
+// the place the turn gives it, so that an inverted rectangle stays inverted.
+void Kernel::set_turned_clip(double x_min, double x_max, double y_min, double y_max) {
+  const Rect t = turned_rect(x_min, x_max, y_min, y_max);
   const Rect& a = g.plot_area;
   Rect clip;
   clip.x_min = clamp_to(t.x_min, a.x_min, a.x_max);
@@ -209,8 +211,14 @@ int16_t Kernel::gfx_world_to_pixel(double x, double y, int16_t& column, int16_t&
   double nx, ny;
   world_to_ndc(x, y, nx, ny);
   rotate(nx, ny);
-  const double fx = g.pixels_per_ndc_x * nx + 0.5;
-  const double fy = g.pixels_per_ndc_y * ny + 0.5;
+  double fx, fy;
+  if (view) {
+    fx = view->pixels_per_ndc_x * nx + view->pixel_x_at_zero + 0.5;
+    fy = view->pixels_per_ndc_y * ny + view->pixel_y_at_zero + 0.5;
+  } else {
+    fx = g.pixels_per_ndc_x * nx + 0.5;
+    fy = g.pixels_per_ndc_y * ny + 0.5;
+  }
   // Written so that a NaN counts as out of range too.
   if (!(fx >= -32767.0 && fx <= 32767.0 && fy >= -32767.0 && fy <= 32767.0)) {
     column = 0;

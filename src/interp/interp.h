@@ -21,6 +21,9 @@ struct ViewerOptions {
   int16_t video_mode = 0;    // 0 detect; 1, 2, 3 forced
   int16_t plotter_type = 0;  // 0 default, 1 dp, 2 70, 3 75
   int16_t debug = 0;
+  // penscope's virtual display (--size), opened in place of the adapter's mode; 0: none.
+  int display_width = 0, display_height = 0;
+  bool hpgl2 = false;        // penscope's --hpgl2: the HP-GL/2 instructions draw
   std::string file_name;     // empty: standard input
   std::unique_ptr<PlotInput> plotter_input;  // null when the file could not be opened
 };

@@ -29,6 +29,7 @@ void build_pen_colours(PlotterState& p, int16_t max_colour) {
 }  // namespace
 
 bool start_up(Run& run, const ViewerOptions& options) {
+  if (options.hpgl2) run.hpgl2 = true;
   run.debug_output = options.debug;
   run.plotter_type = options.plotter_type;
 
@@ -36,7 +37,9 @@ bool start_up(Run& run, const ViewerOptions& options) {
   copy_paper_row(run.plotter, run.plotter_type == 1 ? paper_table_centred[paper] : paper_table[paper]);
 
   int16_t max_colour;
-  if (options.video_mode >= 1 && options.video_mode <= 3) {
+  if (options.display_width > 0) {
+    max_colour = open_virtual_display(run.kernel, run.pc, options.display_width, options.display_height);
+  } else if (options.video_mode >= 1 && options.video_mode <= 3) {
     const VideoMode& row = *forced_mode_rows[static_cast<size_t>(options.video_mode)];
     max_colour = static_cast<int16_t>(row.colours);
     gfx_init(run.kernel, run.pc, row);

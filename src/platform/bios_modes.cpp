@@ -113,13 +113,63 @@ constexpr BiosModeInfo kModes[] = {
     mode(0x11, 640, 480, 2, kPalette2),
 };
 constexpr BiosModeInfo kUnknownMode = {0xFF, 0, 0, 16, kPalette16.rgb, 1, 1};
+constexpr BiosModeInfo kVirtualDisplay = {kVirtualDisplayMode, 0, 0, 16, kPalette16.rgb, 1, 1};
+
+// The standard colours on white, by standard index. What stands out on the black screen
+// stands out on white too: white becomes black, each bright colour a strong dark shade and
+// its dim partner a lighter one, so that the two stay apart. Every shade has a contrast of
+// at least 3:1 against white.
+constexpr uint8_t kLight16[16][3] = {
+    {255, 255, 255}, {85, 85, 255},  {0, 160, 0},    {0, 150, 150},   // (background), blue, green, cyan
+    {255, 85, 85},   {230, 60, 230}, {200, 110, 30}, {85, 85, 85},    // red, magenta, brown, light grey
+    {140, 140, 140}, {0, 0, 170},    {0, 100, 0},    {0, 95, 95},     // dark grey, light blue, light green, light cyan
+    {170, 0, 0},     {170, 0, 170},  {128, 128, 0},  {0, 0, 0},       // light red, light magenta, yellow, white
+};
+
+// Any other colour (the 256-colour mode's ramps) is scaled down to at most 148 of 255 on
+// every channel: no brighter than a grey of contrast 3.03 against white, and still apart
+// from its neighbours, whose levels differ by at least 4.
+constexpr int kLightCeiling = 148;
+
+constexpr void light_shade(const uint8_t in[3], uint8_t out[3]) {
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t* c = kPalette16.rgb[i];
+    if (c[0] == in[0] && c[1] == in[1] && c[2] == in[2]) {
+      for (int j = 0; j < 3; ++j) out[j] = kLight16[i][j];
+      return;
+    }
+  }
+  for (int j = 0; j < 3; ++j) out[j] = static_cast<uint8_t>(in[j] * kLightCeiling / 255);
+}
+
+constexpr Palette light_palette(const Palette& dark) {
+  Palette p{};
+  for (int v = 0; v < 256; ++v) light_shade(dark.rgb[v], p.rgb[v]);
+  return p;
+}
+
+constexpr Palette kLight16Palette = light_palette(kPalette16);
+constexpr Palette kLight4Palette = light_palette(kPalette4);
+constexpr Palette kLight2Palette = light_palette(kPalette2);
+constexpr Palette kLight256Palette = light_palette(kPalette256);
 
 }  // namespace
 
 const BiosModeInfo& bios_mode_info(uint8_t bios_mode) {
+  if (bios_mode == kVirtualDisplayMode) return kVirtualDisplay;
   for (const BiosModeInfo& m : kModes)
     if (m.bios_mode == bios_mode) return m;
   return kUnknownMode;
+}
+
+BiosModeInfo with_light_palette(const BiosModeInfo& mode) {
+  BiosModeInfo light = mode;
+  const auto* p = mode.palette;
+  light.palette = p == kPalette4.rgb    ? kLight4Palette.rgb
+                  : p == kPalette2.rgb   ? kLight2Palette.rgb
+                  : p == kPalette256.rgb ? kLight256Palette.rgb
+                                         : kLight16Palette.rgb;
+  return light;
 }
 
 }  // namespace penscope

@@ -162,8 +162,14 @@ void PcPlatform::rom_read(uint16_t segment, uint16_t offset, uint8_t* out, size_
 }
 
 void PcPlatform::set_video_mode(uint8_t bios_mode) {
-  const BiosModeInfo& info = bios_mode_info(bios_mode);
-  surface_.reset(info.width, info.height);
+  if (screenless_) {
+    surface_.reset(0, 0);
+  } else if (bios_mode == kVirtualDisplayMode) {
+    surface_.reset(virtual_width_, virtual_height_);
+  } else {
+    const BiosModeInfo& info = bios_mode_info(bios_mode);
+    surface_.reset(info.width, info.height);
+  }
   video_mode_ = bios_mode;
   mode_set_ = true;
 }

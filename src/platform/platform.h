@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,6 +110,17 @@ struct BiosModeInfo {
 };
 const BiosModeInfo& bios_mode_info(uint8_t bios_mode);
 
+// A display of any size in place of the emulated adapter (penscope's --size): square pixels
+// in the 16 colours of the VGA. It opens as this mode number, which no BIOS mode has; its
+// size is the platform's (PcPlatform::set_virtual_display), so its info says 0 x 0.
+inline constexpr uint8_t kVirtualDisplayMode = 0x7F;
+inline constexpr int kVirtualDisplayMinSide = 64;
+inline constexpr int kVirtualDisplayMaxSide = 16384;
+
+// The same mode shown for paper and light screens: colour value 0 white, every other value
+// a shade with a contrast of at least 3:1 against white.
+BiosModeInfo with_light_palette(const BiosModeInfo& mode);
+
 // An emulated PC: answers the BIOS inquiries, ports and ROM as its hardware would, and owns
 // the screen surface that set-mode clears.
 class PcPlatform {
@@ -124,6 +136,14 @@ class PcPlatform {
 
   // BIOS video function 00h: sets the mode and clears the screen to colour 0.
   void set_video_mode(uint8_t bios_mode);
+  // A machine whose screen nobody looks at (a reading that only measures the drawing):
+  // setting a mode keeps no pixels, and every write falls off the empty screen.
+  void keep_no_screen() { screenless_ = true; }
+  // The size kVirtualDisplayMode opens with; sides within the virtual display's bounds.
+  void set_virtual_display(int width, int height) {
+    virtual_width_ = width;
+    virtual_height_ = height;
+  }
   uint8_t video_mode() const { return video_mode_; }
   bool mode_set() const { return mode_set_; }
 
@@ -139,6 +159,8 @@ class PcPlatform {
   uint8_t crtc_index_ = 0;        // last register selected through port 3D4h
   uint8_t crtc_registers_[32] = {};
   uint32_t status_reads_ = 0;     // drives the retrace bit of port 3BAh
+  int virtual_width_ = 0, virtual_height_ = 0;
+  bool screenless_ = false;
 };
 
 // The time-of-day clock in whole seconds. Pauses poll it and yield between polls.
@@ -168,6 +190,38 @@ class PageSink {
   // The screen while it is being drawn, offered every few thousand instructions; a sink
   // that shows it live decides how often it looks. False ends the run (the viewer quit).
   virtual bool drawing(const Surface&, uint8_t /*bios_mode*/) { return true; }
+};
+
+// A zlib stream (the data of a PNG's IDAT chunks) made for pictures, several times faster
+// than searching for matches: runs of one byte become matches one byte back, every other
+// byte a literal, each block with Huffman codes of its own (deflate.cpp).
+class PictureDeflater {
+ public:
+  // The compressed bytes are appended to `out`, which the caller may empty at any time.
+  explicit PictureDeflater(std::vector<uint8_t>& out);
+  void add(const uint8_t* data, size_t size);
+  void finish();  // the last block and the checksum; nothing may be added after it
+
+ private:
+  void put_bits(uint32_t value, int count);
+  void flush_pending();
+  void literal(uint8_t byte);
+  void end_run();
+  void write_block();
+
+  std::vector<uint8_t>& out_;
+  uint64_t bits_ = 0;
+  int bit_count_ = 0;
+  uint8_t pending_[4096];  // whole bytes on their way to out_
+  size_t pending_size_ = 0;
+  uint32_t adler_ = 1;
+  // The block so far: a literal byte, or 256 + the length of a match one byte back.
+  std::unique_ptr<uint16_t[]> tokens_;
+  size_t token_count_ = 0;
+  uint32_t literal_counts_[286] = {};
+  uint8_t previous_ = 0;
+  bool started_ = false;
+  int run_ = 0;  // bytes equal to previous_ since it was last written
 };
 
 // Writes one surface as an indexed PNG with the mode's palette and pixel aspect.

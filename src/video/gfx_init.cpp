@@ -68,4 +68,15 @@ void gfx_init(Kernel& kernel, PcPlatform& pc, const VideoMode& row) {
   kernel.gfx_pen_up();
 }
 
+int16_t open_virtual_display(Kernel& kernel, PcPlatform& pc, int width, int height) {
+  // The VGA's 16-colour row with the display's size; the memory-layout words are unused.
+  VideoMode row = video_modes[9];
+  row.x_max = static_cast<uint16_t>(width - 1);
+  row.y_max = static_cast<uint16_t>(height - 1);
+  row.bios_mode = kVirtualDisplayMode;
+  pc.set_virtual_display(width, height);
+  gfx_init(kernel, pc, row);
+  return static_cast<int16_t>(row.colours);
+}
+
 }  // namespace penscope

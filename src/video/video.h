@@ -46,6 +46,10 @@ int16_t display_select(Kernel& kernel, PcPlatform& pc);
 // Sets the mode and brings every kernel field to its starting state.
 void gfx_init(Kernel& kernel, PcPlatform& pc, const VideoMode& row);
 
+// Opens penscope's virtual display of width x height pixels (--size) in place of a detected
+// or forced mode: the VGA's 16 colours, with gfx_init; returns its highest colour.
+int16_t open_virtual_display(Kernel& kernel, PcPlatform& pc, int width, int height);
+
 // Video BIOS call: function in AH, value in AL; returns AX.
 uint16_t bios_video(PcPlatform& pc, uint8_t function, uint8_t value);
 inline constexpr uint8_t kBiosSetMode = 0x00;

@@ -65,7 +65,8 @@ TEST(PreviewPlot, AReadErrorIsSaidAndLeavesNoPageUnlessThePlotDrew) {
 TEST(PreviewPlot, ABlankResultOfADrawingPlotSaysWhatToTry) {
   const std::string hint =
       "penscope: p.hpgl: nothing of the plot fell inside the paper's drawing area; try a larger paper "
-      "(-A to -E, -A4 to -A0) or -dp (origin in the middle of the paper)\n";
+      "(-A to -E, -A4 to -A0), -dp (origin in the middle of the paper) or --fit (each page's whole drawing, "
+      "whatever the paper)\n";
   const struct {
     const char* plot;
     bool hinted;

@@ -92,5 +92,39 @@ TEST(InputWindow, P1RightOfP2SwapsTheCornerRoles) {
   EXPECT_TRUE(row_run(whole, 291, 15, 598, 1));
 }
 
+// Under a view of the drawing (here one that maps like the screen itself) P1-P2 bounds
+// nothing: a line beyond the paper runs across the whole screen, and only a window the plot
+// set clips, by its own corners. The fill's pixel box follows: the window's, or the screen.
+TEST(InputWindow, UnderAViewOnlyTheWindowThePlotSetClips) {
+  struct Case {
+    const char* iw;
+    int first, last;  // columns of the clipped line on row 291
+    PixelBox box;
+  } cases[] = {
+      {"", 0, 639, {0, 639, 0, 479}},
+      {"IW-5000,1000,5000,5000;", 0, 292, {0, 292, 63, 313}},
+      {"IW-5000,1000,5000,5000;IW;", 0, 639, {0, 639, 0, 479}},
+  };
+  for (const auto& c : cases) {
+    TestRun t(std::string(c.iw) + "PU-20000,3000;PD20000,3000;");
+    ASSERT_TRUE(t.start());
+    View view;
+    view.pixels_per_ndc_x = t.kernel.g.pixels_per_ndc_x;
+    view.pixels_per_ndc_y = t.kernel.g.pixels_per_ndc_y;
+    t.kernel.gfx_set_view(&view);
+    reapply_input_window(t.run);
+    t.interpret();
+    EXPECT_TRUE(row_run(t, 291, c.first, c.last, 1)) << c.iw;
+    const PixelBox& box = t.run.plotter.iw_pixel_box;
+    EXPECT_EQ(box.left, c.box.left) << c.iw;
+    EXPECT_EQ(box.right, c.box.right) << c.iw;
+    EXPECT_EQ(box.bottom, c.box.bottom) << c.iw;
+    EXPECT_EQ(box.top, c.box.top) << c.iw;
+    // The interpreter's own clip rectangle is what it would be without the view.
+    EXPECT_LE(t.kernel.g.clip_rect.x_min, t.kernel.g.clip_rect.x_max) << c.iw;
+    EXPECT_GE(t.kernel.g.clip_rect.x_min, t.kernel.g.plot_area.x_min) << c.iw;
+  }
+}
+
 }  // namespace
 }  // namespace penscope::testing

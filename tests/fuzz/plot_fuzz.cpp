@@ -1,10 +1,11 @@
 // libFuzzer target: interprets arbitrary bytes as a plot file, on every emulated adapter,
 // with and without --hpgl2, and with the debug messages on, so every path that prints is
-// taken too.
+// taken too; then once more fitted page by page (--fit) on a virtual display (--size).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "app/app.h"
 #include "interp/interp.h"
 #include "labels/labels.h"
 
@@ -16,6 +17,12 @@ class NoClock final : public penscope::Clock {
   void yield() override {}
 };
 
+class NoPages final : public penscope::PageSink {
+ public:
+  bool page_finished(const penscope::Surface&, uint8_t) override { return true; }
+  bool plot_finished(const penscope::Surface&, uint8_t) override { return true; }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,23 +32,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t choice = data[0];
   static constexpr AdapterKind kinds[] = {AdapterKind::vga, AdapterKind::cga, AdapterKind::ega_200,
                                           AdapterKind::att};
-  // Every plot runs as the plotter reads it, and with the HP-GL/2 drawing of --hpgl2.
+  static std::FILE* sink = std::fopen("/dev/null", "w");
+  NoClock clock;
+  ViewerOptions options;
+  options.paper = static_cast<int16_t>((choice >> 2) % 10);
+  options.plotter_type = static_cast<int16_t>((choice >> 6) & 3);
+  options.debug = 1;
+  // As the plotter reads it, and with the HP-GL/2 drawing of --hpgl2.
   for (const bool hpgl2 : {false, true}) {
     auto input = PlotInput::from_string(reinterpret_cast<const char*>(data + 1), size - 1);
     PcPlatform pc(kinds[choice & 3]);
-    NoClock clock;
     Kernel kernel(standard_font());
     Run run(*input, kernel, pc, clock);
-    static std::FILE* sink = std::fopen("/dev/null", "w");
     run.console = {sink, sink};
     run.pauses_enabled = false;
-    run.hpgl2 = hpgl2;
-
-    ViewerOptions options;
-    options.paper = static_cast<int16_t>((choice >> 2) % 10);
-    options.plotter_type = static_cast<int16_t>((choice >> 6) & 3);
-    options.debug = 1;
+    options.hpgl2 = hpgl2;
     if (start_up(run, options)) read_loop(run);
+  }
+
+  // Again as --fit shows it, on a virtual display of a size the choice gives: a measuring
+  // reading, then each page through its fitted view.
+  options.display_width = 64 + choice * 7;
+  options.display_height = 64 + (255 - choice) * 3;
+  options.hpgl2 = (choice & 1) != 0;
+  PageFitter fitter;
+  auto first = PlotInput::from_string(reinterpret_cast<const char*>(data + 1), size - 1);
+  fitter.measure_plot(*first, options, AdapterKind::vga, kDefaultMaxPages, sink, clock);
+  auto second = PlotInput::from_string(reinterpret_cast<const char*>(data + 1), size - 1);
+  PcPlatform fitted_pc;
+  Kernel fitted_kernel(standard_font());
+  Run fitted(*second, fitted_kernel, fitted_pc, clock);
+  fitted.console = {sink, sink};
+  fitted.pauses_enabled = false;
+  NoPages pages;
+  fitter.show_on(pages);
+  fitted.pages = &fitter;
+  if (start_up(fitted, options)) {
+    fitter.begin(fitted);
+    read_loop(fitted);
   }
   return 0;
 }

@@ -32,6 +32,28 @@ TEST(StartUp, BuildsThePenColoursFromTheModesColourCount) {
   }
 }
 
+// A virtual display takes the place of whatever the machine would detect, and its pens
+// are the VGA's. A line across A-size paper at y 3000, clipped to P1-P2, lands where the
+// display's own size puts it.
+TEST(StartUp, AVirtualDisplayTakesThePlaceOfTheAdapter) {
+  TestRun t("SP1;PU0,3000;PD10300,3000;", AdapterKind::none);
+  ViewerOptions options;
+  options.display_width = 300;
+  options.display_height = 200;
+  ASSERT_TRUE(start_up(t.run, options));
+  t.interpret();
+  EXPECT_EQ(t.run.plotter.max_colour, 15);
+  EXPECT_EQ(t.run.plotter.pen_colour[1], 15);
+  EXPECT_EQ(t.pc.surface().width(), 300);
+  EXPECT_EQ(t.pc.surface().height(), 200);
+  // y: 3000 / 7650 * 160 = 62.745 normalised, * 199 / 160 + 0.5 = 78.54: row 199 - 78.
+  // x: P1 and P2 at 250 and 10250 of 10300 across 207.06 units are 5.026 and 206.054,
+  // * 299 / 220 + 0.5: columns 7 to 280.
+  EXPECT_EQ(t.pixel(7, 121), 15);
+  EXPECT_EQ(t.pixel(280, 121), 15);
+  EXPECT_EQ(t.lit_pixels(), 274);
+}
+
 TEST(StartUp, AFourColourModeGivesPensThreeTwoThenThree) {
   // An EGA on a 200-line colour display opens the 4-colour CGA mode: highest colour 3.
   TestRun t("", AdapterKind::ega_200);

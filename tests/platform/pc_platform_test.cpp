@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -139,5 +140,62 @@ TEST(Palettes, ModesShowTheirDefaultColours) {
   }
 }
 
+
+TEST(PcPlatform, TheVirtualDisplayOpensAtTheSizeGivenWithSquarePixels) {
+  PcPlatform pc;
+  pc.set_virtual_display(4000, 64);
+  pc.set_video_mode(kVirtualDisplayMode);
+  EXPECT_EQ(pc.surface().width(), 4000);
+  EXPECT_EQ(pc.surface().height(), 64);
+  const BiosModeInfo& info = bios_mode_info(kVirtualDisplayMode);
+  EXPECT_EQ(info.palette_size, 16);
+  EXPECT_EQ(info.phys_x, info.phys_y);
+  for (int v = 0; v < 16; ++v)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(info.palette[v][c], bios_mode_info(0x12).palette[v][c]);
+}
+
+// The contrast ratio against white, as the accessibility guidelines define it.
+double contrast_on_white(const uint8_t rgb[3]) {
+  double l = 0;
+  const double weight[3] = {0.2126, 0.7152, 0.0722};
+  for (int c = 0; c < 3; ++c) {
+    const double v = rgb[c] / 255.0;
+    l += weight[c] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+  }
+  return 1.05 / (l + 0.05);
+}
+
+bool same(const uint8_t a[3], const uint8_t b[3]) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+TEST(Palettes, LightPalettesStandOutOnWhiteAndKeepColoursApart) {
+  for (uint8_t mode : {0x04, 0x06, 0x48, 0x00, 0x0D, 0x0E, 0x0F, 0x10, 0x12, 0x13, 0x11, 0x7F}) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(mode));
+    const BiosModeInfo& dark = bios_mode_info(mode);
+    const BiosModeInfo light = with_light_palette(dark);
+    EXPECT_EQ(light.palette_size, dark.palette_size);
+    const uint8_t white[3] = {255, 255, 255};
+    EXPECT_TRUE(same(light.palette[0], white));
+    for (int v = 1; v < 256; ++v) {
+      // What showed as the background still does; everything else stands out.
+      if (same(dark.palette[v], dark.palette[0])) {
+        EXPECT_TRUE(same(light.palette[v], white)) << v;
+      } else {
+        EXPECT_GE(contrast_on_white(light.palette[v]), 3.0) << v;
+      }
+      for (int w = 1; w < v; ++w) {
+        if (!same(dark.palette[v], dark.palette[w])) {
+          EXPECT_FALSE(same(light.palette[v], light.palette[w])) << v << " " << w;
+        }
+      }
+    }
+  }
+  // White ink becomes black; a bright colour a strong shade, its dim partner a lighter one.
+  const BiosModeInfo vga = with_light_palette(bios_mode_info(0x12));
+  const uint8_t black[3] = {0, 0, 0}, strong_blue[3] = {0, 0, 170}, light_blue[3] = {85, 85, 255};
+  EXPECT_TRUE(same(vga.palette[15], black));
+  EXPECT_TRUE(same(vga.palette[9], strong_blue));
+  EXPECT_TRUE(same(vga.palette[1], light_blue));
+  EXPECT_TRUE(same(with_light_palette(bios_mode_info(0x06)).palette[1], black));
+}
 }  // namespace
 }  // namespace penscope

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <string>
@@ -7,64 +6,15 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "support/png_reading.h"
 #include "support/test_support.h"
 
 namespace penscope {
 namespace {
 
-// What a PNG file holds, read back through libpng.
-struct PngImage {
-  bool ok = false;
-  uint32_t width = 0, height = 0;
-  int bit_depth = 0, colour_type = -1;
-  std::vector<png_color> palette;
-  bool has_phys = false;
-  uint32_t phys_x = 0, phys_y = 0;
-  int phys_unit = -1;
-  std::vector<uint8_t> pixels;  // one byte per pixel
-};
-
-PngImage read_png(const std::string& path) {
-  PngImage image;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return image;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    image.ok = false;
-    return image;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  image.width = png_get_image_width(png, info);
-  image.height = png_get_image_height(png, info);
-  image.bit_depth = png_get_bit_depth(png, info);
-  image.colour_type = png_get_color_type(png, info);
-  png_colorp palette = nullptr;
-  int entries = 0;
-  if (png_get_PLTE(png, info, &palette, &entries)) image.palette.assign(palette, palette + entries);
-  png_uint_32 px = 0, py = 0;
-  int unit = 0;
-  if (png_get_pHYs(png, info, &px, &py, &unit)) {
-    image.has_phys = true;
-    image.phys_x = px;
-    image.phys_y = py;
-    image.phys_unit = unit;
-  }
-  png_set_packing(png);
-  png_read_update_info(png, info);
-  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-  for (uint32_t y = 0; y < image.height; ++y) png_read_row(png, image.pixels.data() + y * image.width, nullptr);
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  image.ok = true;
-  return image;
-}
-
 using testing::exists;
+using testing::PngImage;
+using testing::read_png;
 
 class PngTest : public ::testing::Test {
  protected:
@@ -119,6 +69,28 @@ TEST_F(PngTest, ReadsBackSizeDepthPaletteAspectAndPixels) {
     }
     EXPECT_EQ(image.pixels, s.pixels());
   }
+}
+
+// Rows of every width against every depth: a row's last byte holds fewer pixels than fit,
+// and every pixel, noise included, reads back as written.
+TEST_F(PngTest, EveryWidthAtEveryDepth) {
+  uint32_t seed = 7;
+  for (const uint8_t mode : {0x06, 0x04, 0x12, 0x13})
+    for (const int width : {1, 2, 3, 5, 7, 8, 9, 13, 17, 64, 101}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " width " << width);
+      const BiosModeInfo& info = bios_mode_info(mode);
+      Surface s;
+      s.reset(width, 5);
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < width; ++x) {
+          seed = seed * 1664525u + 1013904223u;
+          s.write_pixel(x, y, static_cast<uint8_t>((seed >> 24) % info.palette_size));
+        }
+      ASSERT_EQ(write_png(at("w.png"), s, info), "");
+      const PngImage image = read_png(at("w.png"));
+      ASSERT_TRUE(image.ok);
+      EXPECT_EQ(image.pixels, s.pixels());
+    }
 }
 
 TEST_F(PngTest, SixteenColourPaletteIsTheStandardOne) {

@@ -114,5 +114,22 @@ TEST(BiosVideo, SetModeClearsTheScreenAndLeavesTheKernelAlone) {
   EXPECT_EQ(pc.video_mode(), 0x12);
 }
 
+// The virtual display: the size asked for, the VGA's colours, the kernel fresh on it.
+TEST(VirtualDisplay, OpensItsSizeWithTheVgasColours) {
+  Kernel kernel(standard_font());
+  PcPlatform pc(AdapterKind::none);  // no adapter is looked for
+  EXPECT_EQ(open_virtual_display(kernel, pc, 4000, 3000), 15);
+  EXPECT_EQ(pc.video_mode(), kVirtualDisplayMode);
+  EXPECT_EQ(pc.surface().width(), 4000);
+  EXPECT_EQ(pc.surface().height(), 3000);
+  const GraphicsState& g = kernel.g;
+  EXPECT_EQ(g.device_x_max, 3999);
+  EXPECT_EQ(g.device_y_max, 2999);
+  EXPECT_EQ(g.max_colour, 15);
+  EXPECT_DOUBLE_EQ(g.pixels_per_ndc_x, 3999 / 220.0);
+  EXPECT_DOUBLE_EQ(g.pixels_per_ndc_y, 2999 / 160.0);
+  EXPECT_EQ(kernel.surface, &pc.surface());
+}
+
 }  // namespace
 }  // namespace penscope

@@ -1,0 +1,233 @@
+// --fit: every page shows all that it draws. A first reading of the plot, with a kernel
+// view that only measures, finds each page's extent; the second reading shows each page
+// through a view fitted to that extent.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app.h"
+#include "coord/coord.h"
+#include "labels/labels.h"
+
+namespace penscope {
+namespace {
+
+// The margin on each side, as a share of the drawing's larger side.
+constexpr double kMarginShare = 0.02;
+// A drawing smaller than one plotter unit (a single point) is shown in a square of this
+// side, in plotter units (1 cm), with the drawing in its middle.
+constexpr double kPointViewSide = 400;
+
+bool finite_and_positive(double v) { return std::isfinite(v) && v > 0; }
+
+// The paper's own mapping: the screen stands for the normalised space, as without a view.
+View paper_view(const GraphicsState& g) {
+  View v;
+  v.pixels_per_ndc_x = g.pixels_per_ndc_x;
+  v.pixels_per_ndc_y = g.pixels_per_ndc_y;
+  return v;
+}
+
+// A stream that takes whatever is written and keeps nothing: the first reading's console.
+std::FILE* discarding_stream() {
+  cookie_io_functions_t discard{};
+  discard.write = [](void*, const char*, size_t size) -> ssize_t { return static_cast<ssize_t>(size); };
+  return fopencookie(nullptr, "w", discard);
+}
+
+// Collects each page's extent from the measuring view as the page ends. A plot with more
+// pages than the limit is measured only that far: the second reading stops there too.
+class MeasuredPages final : public PageSink {
+ public:
+  MeasuredPages(View& view, std::vector<PageExtent>& pages, size_t max_pages)
+      : view_(view), pages_(pages), max_pages_(max_pages) {}
+
+  bool page_finished(const Surface&, uint8_t) override {
+    take();
+    return pages_.size() <= max_pages_;
+  }
+  bool plot_finished(const Surface&, uint8_t) override {
+    take();
+    return true;
+  }
+
+ private:
+  void take() {
+    pages_.push_back({view_.inked, view_.extent});
+    view_.inked = false;
+  }
+
+  View& view_;
+  std::vector<PageExtent>& pages_;
+  size_t max_pages_;
+};
+
+// Copies what is left of `from` into a new temporary file, rewound; null (with errno) when
+// the copy cannot be kept. A failed read of `from` ends the copy and is left in read_error.
+std::FILE* copy_to_temporary_file(std::FILE* from, int& read_error) {
+  if (!from) {  // a plot held in memory has no stream to copy
+    errno = EINVAL;
+    return nullptr;
+  }
+  const char* dir = std::getenv("TMPDIR");
+  std::string name = std::string(dir && *dir ? dir : "/tmp") + "/penscope-XXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return nullptr;
+  unlink(name.c_str());  // gone from the folder at once; the open file lives on
+  std::FILE* copy = fdopen(fd, "w+b");
+  if (!copy) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return nullptr;
+  }
+  std::vector<char> buffer(size_t{1} << 16);
+  for (;;) {
+    const size_t n = std::fread(buffer.data(), 1, buffer.size(), from);
+    if (n > 0 && std::fwrite(buffer.data(), 1, n, copy) != n) break;
+    if (n < buffer.size()) {
+      if (std::ferror(from)) read_error = errno != 0 ? errno : EIO;
+      if (std::fflush(copy) != 0 || std::fseek(copy, 0, SEEK_SET) != 0) break;
+      return copy;
+    }
+  }
+  const int error = errno;
+  std::fclose(copy);
+  errno = error;
+  return nullptr;
+}
+
+bool is_regular_file(const std::string& name) {
+  struct stat st {};
+  return !name.empty() && stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+View fitted_view(const PageExtent& page, const Run& run) {
+  const GraphicsState& g = run.kernel.g;
+  const View paper = paper_view(g);
+  if (!page.inked) return paper;
+
+  // Normalised units per plotter unit: the hard-clip rectangle fills the plot area.
+  const PlotterState& ps = run.plotter;
+  const double ndc_per_plu_x = (g.plot_area.x_max - g.plot_area.x_min) / (ps.hard_clip_max.x - ps.hard_clip_min.x);
+  const double ndc_per_plu_y = (g.plot_area.y_max - g.plot_area.y_min) / (ps.hard_clip_max.y - ps.hard_clip_min.y);
+  if (!finite_and_positive(ndc_per_plu_x) || !finite_and_positive(ndc_per_plu_y)) return paper;
+
+  const Rect& e = page.extent;
+  double width = (e.x_max - e.x_min) / ndc_per_plu_x;
+  double height = (e.y_max - e.y_min) / ndc_per_plu_y;
+  const double larger = std::max(width, height);
+  double margin = kMarginShare * larger;
+  if (!(larger >= 1)) {
+    width = height = kPointViewSide;
+    margin = 0;
+  }
+  const double view_width = width + 2 * margin, view_height = height + 2 * margin;
+
+  // A pixel's height over its width as the mode shows it (pHYs counts pixels per unit).
+  const BiosModeInfo& mode = bios_mode_info(g.bios_mode);
+  const double pixel_aspect = static_cast<double>(mode.phys_x) / mode.phys_y;
+  const double columns = g.device_x_max, rows = g.device_y_max;  // between the outer pixel centres
+  // Pixels per plotter unit across; down, as many as keep the same length on the screen.
+  const double across = std::min(columns / view_width, pixel_aspect * rows / view_height);
+  const double down = across / pixel_aspect;
+
+  View v;
+  v.pixels_per_ndc_x = across / ndc_per_plu_x;
+  v.pixels_per_ndc_y = down / ndc_per_plu_y;
+  const double centre_x = e.x_min / 2 + e.x_max / 2, centre_y = e.y_min / 2 + e.y_max / 2;
+  v.pixel_x_at_zero = columns / 2 - v.pixels_per_ndc_x * centre_x;
+  v.pixel_y_at_zero = rows / 2 - v.pixels_per_ndc_y * centre_y;
+  // Extents that no double can scale (a plot of astronomic coordinates) keep the paper.
+  if (!finite_and_positive(v.pixels_per_ndc_x) || !finite_and_positive(v.pixels_per_ndc_y) ||
+      !std::isfinite(v.pixel_x_at_zero) || !std::isfinite(v.pixel_y_at_zero))
+    return paper;
+  return v;
+}
+
+bool PageFitter::measure(ViewerOptions& options, const PreviewSettings& settings, Clock& clock) {
+  // The bytes of the second reading: the file again, or a copy of what cannot be read twice.
+  std::unique_ptr<PlotInput> first;
+  std::FILE* copy = nullptr;
+  if (is_regular_file(options.file_name)) {
+    first = open_plot_file(options.file_name);
+  } else {
+    copy = copy_to_temporary_file(options.plotter_input->stream(), copy_error_);
+    if (!copy) {
+      std::fprintf(settings.console.err, "penscope: --fit cannot keep a copy of %s: %s\n",
+                   options.file_name.empty() ? "standard input" : options.file_name.c_str(), std::strerror(errno));
+      return false;
+    }
+    first = std::make_unique<PlotInput>(copy, false);
+    options.plotter_input = std::make_unique<PlotInput>(copy);  // rewound after the first reading
+  }
+  if (!first) {
+    std::fprintf(settings.console.err, "penscope: --fit cannot read %s a second time\n", options.file_name.c_str());
+    return false;
+  }
+
+  std::FILE* silent = discarding_stream();
+  if (!silent) {
+    std::fprintf(settings.console.err, "penscope: --fit: %s\n", std::strerror(errno));
+    return false;
+  }
+  measure_plot(*first, options, settings.adapter, settings.max_pages, silent, clock);
+  first.reset();
+  std::fclose(silent);
+  if (copy) std::rewind(copy);
+  return true;
+}
+
+void PageFitter::measure_plot(PlotInput& input, const ViewerOptions& options, AdapterKind adapter, int max_pages,
+                              std::FILE* silent, Clock& clock) {
+  measured_.clear();
+  PcPlatform pc(adapter);
+  pc.keep_no_screen();
+  Kernel kernel(standard_font());
+  Run run(input, kernel, pc, clock);
+  run.console = {silent, silent};
+  run.pauses_enabled = false;
+  View measuring;
+  measuring.measuring = true;
+  MeasuredPages pages(measuring, measured_, static_cast<size_t>(max_pages));
+  run.pages = &pages;
+  // A plot that cannot start (no display) measures nothing; the second reading says why.
+  if (!start_up(run, options)) return;
+  kernel.gfx_set_view(&measuring);
+  reapply_input_window(run);
+  read_loop(run);
+  pages.plot_finished(pc.surface(), kernel.g.bios_mode);
+}
+
+void PageFitter::begin(Run& run) {
+  run_ = &run;
+  show_page(0);
+}
+
+void PageFitter::show_page(size_t index) {
+  page_ = index;
+  view_ = fitted_view(index < measured_.size() ? measured_[index] : PageExtent{}, *run_);
+  run_->kernel.gfx_set_view(&view_);
+  reapply_input_window(*run_);  // the input window in the new view, and the fill's pixel box
+}
+
+bool PageFitter::page_finished(const Surface& surface, uint8_t bios_mode) {
+  const bool more = pages_->page_finished(surface, bios_mode);
+  show_page(page_ + 1);
+  return more;
+}
+
+bool PageFitter::plot_finished(const Surface& surface, uint8_t bios_mode) {
+  return pages_->plot_finished(surface, bios_mode);
+}
+
+bool PageFitter::drawing(const Surface& surface, uint8_t bios_mode) { return pages_->drawing(surface, bios_mode); }
+
+}  // namespace penscope
