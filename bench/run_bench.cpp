@@ -90,8 +90,9 @@ std::string generated_file(const char* kind) {
   return file;
 }
 
-// A whole run over a generated file, read from disk as the program reads it.
-void BM_GeneratedRun(benchmark::State& state, const char* kind) {
+// A whole run over a generated file, read from disk as the program reads it, with or
+// without HP-GL/2 drawing.
+void generated_run(benchmark::State& state, const char* kind, bool hpgl2) {
   const std::string file = generated_file(kind);
   if (file.empty()) {
     state.SkipWithError("no generated file; set PENSCOPE_GEN_BENCH to the generator");
@@ -107,6 +108,7 @@ void BM_GeneratedRun(benchmark::State& state, const char* kind) {
     run.console.out = sink;
     run.console.err = sink;
     run.pauses_enabled = false;
+    run.hpgl2 = hpgl2;
     ViewerOptions options;
     if (!start_up(run, options)) state.SkipWithError("start-up failed");
     read_loop(run);
@@ -116,8 +118,14 @@ void BM_GeneratedRun(benchmark::State& state, const char* kind) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(std::filesystem::file_size(file)));
 }
+
+void BM_GeneratedRun(benchmark::State& state, const char* kind) { generated_run(state, kind, false); }
+// Polygons (PM, FP, EP) and 0.5 mm lines drawn as HP-GL/2 draws them (--hpgl2).
+void BM_Hpgl2Run(benchmark::State& state, const char* kind) { generated_run(state, kind, true); }
 BENCHMARK_CAPTURE(BM_GeneratedRun, curves, "curves")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GeneratedRun, fills, "fills")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hpgl2Run, polygons, "polygons")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Hpgl2Run, wide, "wide")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GeneratedRun, encoded, "encoded")->Unit(benchmark::kMillisecond);
 
 // Writing one 640 x 480 page, the cost paid at every page end.

@@ -59,6 +59,7 @@ struct CommandLine {
   std::optional<TerminalMode> term;  // --term, --term=MODE
   int max_pages = kDefaultMaxPages;
   ViewOptions view;
+  bool hpgl2 = false;  // draw the HP-GL/2 instructions
 };
 
 // The command line, or the message of a usage error (without the leading "penscope: ").

@@ -66,6 +66,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       return result;
     } else if (arg == "--no-pause") {
       line.no_pause = true;
+    } else if (arg == "--hpgl2") {
+      line.hpgl2 = true;
     } else if (arg == "--window") {
       line.window = true;
     } else if (arg == "--term" || arg.starts_with("--term=")) {

@@ -47,7 +47,7 @@ void print_help(std::FILE* out, const std::string& program) {
   std::fprintf(out, "usage: %s  [-%s]  <file>\n", program.c_str(), option_names_text);
   std::fprintf(out,
                "       %s [-options] [--output=PATH] [--adapter=NAME] [--max-pages=N] [--fit] [--size=WxH]\n"
-               "                [--light] [--window] [--] [file ...]\n\n",
+               "                [--light] [--window] [--hpgl2] [--] [file ...]\n\n",
                program.c_str());
   std::fputs(
       "Previews HP-GL plot files as PNG pictures of a PC screen, a plot from standard input\n"
@@ -97,6 +97,9 @@ void print_help(std::FILE* out, const std::string& program) {
       "               as an image where the terminal shows images, else in symbols of its 16\n"
       "               colours; MODE forces symbols, sixel or kitty (then standard output need not\n"
       "               be a terminal). A key ends a pause. PNG files only with --output\n"
+      "  --hpgl2      draw the HP-GL/2 instructions the plotter skips: polygons (PM FP EP), pen\n"
+      "               widths and line attributes (PW WU LA), user line types (UL), rotation\n"
+      "               (RO), pen colours (NP PC CR) and raster fills (RF)\n"
       "  --no-pause   skip the pauses of BP, PG and NR (only a window or a terminal pauses; PNG\n"
       "               files never wait)\n"
       "  --help       show this text\n"

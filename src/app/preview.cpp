@@ -33,6 +33,13 @@ std::string name_in_messages(const ViewerOptions& options) {
   return options.file_name.empty() ? "standard input" : options.file_name;
 }
 
+// The one line penscope adds when a plot used HP-GL/2 drawing without --hpgl2.
+void hint_hpgl2(std::FILE* err, const std::string& plot_name, const Run& run) {
+  if (run.hpgl2 || run.hpgl2_skipped == 0) return;
+  std::fprintf(err, "penscope: %s: HP-GL/2 instructions skipped (%s); --hpgl2 draws them\n", plot_name.c_str(),
+               hpgl2_skipped_names(run.hpgl2_skipped).c_str());
+}
+
 }  // namespace
 
 int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock& clock) {
@@ -79,15 +86,20 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   if (!start_up(run, options)) return 1;
   if (settings.view.fit) fitter.begin(run);
   read_loop(run);
+  // The last line of a plot's messages, whatever its end.
+  const auto finish = [&](int status) {
+    hint_hpgl2(console.err, plot_name, run);
+    return status;
+  };
 
   // Under --fit a plot that could not be read to its end was read into a copy.
   const int read_error = fitter.copy_error() != 0 ? fitter.copy_error() : run.input.read_error();
   const int close_status = run.input.close() != 0 || fitter.copy_error() != 0 ? EOF : 0;
-  if (png.stopped()) return 1;  // it has said why
+  if (png.stopped()) return finish(1);  // it has said why
   // A fatal error (it has been reported) leaves the screen as far as it was drawn.
   if (run.fatal_error) {
     pages.plot_finished(pc.surface(), run.kernel.g.bios_mode);
-    return 1;
+    return finish(1);
   }
   if (close_status != 0) {
     std::fprintf(console.err, "penscope: cannot read %s: %s\n", plot_name.c_str(),
@@ -97,12 +109,12 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
       pages.plot_finished(pc.surface(), run.kernel.g.bios_mode);
     else if (png_wanted)
       png.plot_abandoned();
-    return 1;
+    return finish(1);
   }
-  if (!pages.plot_finished(pc.surface(), run.kernel.g.bios_mode)) return 1;
+  if (!pages.plot_finished(pc.surface(), run.kernel.g.bios_mode)) return finish(1);
   // A fitted page shows whatever the plot drew; the paper is no cause.
   if (png_wanted && run.kernel.drew && png.all_blank() && !settings.view.fit) hint_off_paper(console.err, plot_name);
-  return 0;
+  return finish(0);
 }
 
 int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
@@ -149,6 +161,7 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   // --size's display takes the place of the adapter, and of a display mode from HPGL.
   options.display_width = line.view.width;
   options.display_height = line.view.height;
+  options.hpgl2 = line.hpgl2;
 
   // No page may overwrite any plot of this call, standard input included.
   for (const std::string& file : line.files)

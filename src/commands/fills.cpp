@@ -99,6 +99,8 @@ void fill_type_handler(Run& run, int16_t scaling_on) {
   const int n = truncate_to<int>(type);
   const int index = n <= 4 ? n - 1 : n - 6;  // FT 1..4 are 0..3, FT 10 and 11 are 4 and 5
   ps.fill_type = static_cast<int16_t>(index);
+  // FT 10's shading level and FT 11's pattern, which only HP-GL/2's fills (--hpgl2) use.
+  if ((index == 4 || index == 5) && has_spacing) ps.fill_params[index].spacing = spacing;
   // Only the hatch types keep a spacing and an angle, each its own.
   if ((index != 2 && index != 3) || !has_spacing) return;
   FillParams& params = ps.fill_params[index];

@@ -13,6 +13,11 @@ void line_type_handler(Run& run) {
     k.gfx_set_line_style(1, 0.0);  // LT alone: solid
     return;
   }
+  set_line_type(run, type);
+}
+
+void set_line_type(Run& run, double type) {
+  Kernel& k = run.kernel;
   if (type < 0) {
     diag_print(run, "Adaptive line type", 0);
     return;

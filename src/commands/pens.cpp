@@ -86,10 +86,15 @@ void pen_up_handler(Run& run) {
 }
 
 void select_pen_handler(Run& run, int16_t max_colour) {
-  PlotterState& ps = run.plotter;
   double value;
+  const bool given = get_val(run, value) != 0;
+  select_pen(run, max_colour, given, value);
+}
+
+void select_pen(Run& run, int16_t max_colour, bool given, double value) {
+  PlotterState& ps = run.plotter;
   int pen = 0;
-  if (get_val(run, value)) pen = std::max(std::min(truncate_to<int>(value), static_cast<int>(max_colour)), 0);
+  if (given) pen = std::max(std::min(truncate_to<int>(value), static_cast<int>(max_colour)), 0);
   pen = std::min(pen, 16);  // the pen table's last entry
   ps.selected_pen = static_cast<int16_t>(pen);
   ps.selected_colour = ps.pen_colour[pen];

@@ -16,6 +16,10 @@ void set_user_window(Run& run, double xmin, double xmax, double ymin, double yma
 // set_user_window with the sorted extents of P1 and P2: user units become plotter units.
 void set_plotter_unit_window(Run& run);
 void fit_paper_to_screen(Run& run);
+// HP-GL/2 (--hpgl2): the selected pen's width as the kernel's stroke pen, in normalised
+// units; after every change of the width, the pen, P1 and P2 or the plot area.
+void apply_pen_width(Run& run);
+inline constexpr double kPlotterUnitsPerMillimetre = 40.0;
 
 void scaling_points_handler(Run& run, int relative);  // IP (0), IR (1)
 void scale_handler(Run& run);                          // SC
@@ -33,6 +37,14 @@ void update_fill_anchor(Run& run);  // after the scaling changed
 // Tick lengths: percentages of the P1-P2 extents, kept in plotter units.
 void set_tick_lengths(Run& run, double positive, double negative);
 void reapply_tick_lengths(Run& run);  // after P1 or P2 moved
+
+// ---- RO (rotation.cpp), with --hpgl2 ----
+
+void rotation_handler(Run& run);  // RO: [0 | 90 | 180 | 270]
+// The hard-clip rectangle in the coordinates of the turned frame.
+void frame_hard_clip(const Run& run, Point& min, Point& max);
+// A point of the paper (plotter units of the unturned frame) in the turned frame.
+Point paper_to_frame(const Run& run, Point p);
 
 void input_window_handler(Run& run);  // IW
 void apply_input_window(Run& run, double x1, double x2, double y1, double y2);

@@ -38,6 +38,17 @@ void input_window_handler(Run& run) {
 
 namespace {
 
+// The pixels of the window's lower-left (x1, y1) and upper-right (x2, y2) corners as they
+// lie on the screen: a frame turned by HP-GL/2's RO exchanges them on the turned axes.
+void window_corner_pixels(const Kernel& k, double x1, double y1, double x2, double y2, int16_t& c1, int16_t& r1,
+                          int16_t& c2, int16_t& r2) {
+  k.gfx_world_to_pixel(x1, y1, c1, r1);
+  k.gfx_world_to_pixel(x2, y2, c2, r2);
+  const int turn = k.g.frame_turn;
+  if (turn == 1 || turn == 2) std::swap(c1, c2);
+  if (turn == 2 || turn == 3) std::swap(r1, r2);
+}
+
 // Under a view chosen for the drawing (--fit) only a window the plot set clips, and only by
 // its own corners, taking each other's roles as below; P1-P2 bounds nothing. The fill's
 // pixel box follows the view: that window's, or the whole screen.
@@ -56,8 +67,7 @@ void apply_view_input_window(Run& run, double x1, double x2, double y1, double y
   if (!(ps.p2.y > ps.p1.y)) std::swap(y1, y2);
   k.gfx_set_view_clip(x1, x2, y1, y2);
   int16_t c1, r1, c2, r2;
-  k.gfx_world_to_pixel(x1, y1, c1, r1);
-  k.gfx_world_to_pixel(x2, y2, c2, r2);
+  window_corner_pixels(k, x1, y1, x2, y2, c1, r1, c2, r2);
   box.left = std::clamp<int16_t>(c1, 0, x_max);
   box.right = std::clamp<int16_t>(c2, 0, x_max);
   box.bottom = static_cast<int16_t>(y_max - std::clamp<int16_t>(r1, 0, y_max));
@@ -106,8 +116,7 @@ void apply_input_window(Run& run, double x1, double x2, double y1, double y2) {
   const int16_t x_max = static_cast<int16_t>(std::min<int>(k.g.device_x_max, 32767));
   const int16_t y_max = static_cast<int16_t>(std::min<int>(k.g.device_y_max, 32767));
   int16_t c1, r1, c2, r2;
-  k.gfx_world_to_pixel(x1, y1, c1, r1);
-  k.gfx_world_to_pixel(x2, y2, c2, r2);
+  window_corner_pixels(k, x1, y1, x2, y2, c1, r1, c2, r2);
   PixelBox& box = ps.iw_pixel_box;
   box.left = std::clamp<int16_t>(c1, 0, x_max);
   box.right = std::clamp<int16_t>(c2, 0, x_max);

@@ -1,4 +1,6 @@
 // IN and DF: what each resets, in the order the plotter does it.
+#include <algorithm>
+
 #include "coord/coord.h"
 #include "gfx/gfx.h"
 #include "labels/labels.h"
@@ -6,12 +8,22 @@
 namespace penscope {
 
 void load_default_p1p2(Run& run) {
-  run.plotter.p1 = run.plotter.p1_default;
-  run.plotter.p2 = run.plotter.p2_default;
+  PlotterState& ps = run.plotter;
+  if (run.hpgl2_state.rotation == 0) {
+    ps.p1 = ps.p1_default;
+    ps.p2 = ps.p2_default;
+    return;
+  }
+  // A turned frame (HP-GL/2's RO) has the same rectangle on the paper, seen from its own
+  // lower-left corner.
+  const Point a = paper_to_frame(run, ps.p1_default), b = paper_to_frame(run, ps.p2_default);
+  ps.p1 = {std::min(a.x, b.x), std::min(a.y, b.y)};
+  ps.p2 = {std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 void plotter_init(Run& run) {
   PlotterState& ps = run.plotter;
+  run.hpgl2_state.rotation = 0;  // HP-GL/2's RO: the frame is the paper's again
   load_default_p1p2(run);
   fit_paper_to_screen(run);
   ps.pen_down = 0;

@@ -28,11 +28,13 @@ void scaling_points_handler(Run& run, int relative) {
   while (count < 4 && get_val(run, v[count])) ++count;
 
   const Point old_p1 = ps.p1;
-  const double hcw = ps.hard_clip_max.x - ps.hard_clip_min.x;
-  const double hch = ps.hard_clip_max.y - ps.hard_clip_min.y;
+  Point clip_min, clip_max;
+  frame_hard_clip(run, clip_min, clip_max);
+  const double hcw = clip_max.x - clip_min.x;
+  const double hch = clip_max.y - clip_min.y;
   // IR gives per cent of the hard-clip extents.
-  auto place_x = [&](double value) { return relative ? ps.hard_clip_min.x + hcw * value * 0.01 : value; };
-  auto place_y = [&](double value) { return relative ? ps.hard_clip_min.y + hch * value * 0.01 : value; };
+  auto place_x = [&](double value) { return relative ? clip_min.x + hcw * value * 0.01 : value; };
+  auto place_y = [&](double value) { return relative ? clip_min.y + hch * value * 0.01 : value; };
 
   switch (count) {
     case 0:

@@ -1,6 +1,7 @@
 // The mapping of plotter and user units onto the screen: the paper's share of the
 // normalised space, and the kernel window that makes P1 and P2 stand for the user range.
 #include <algorithm>
+#include <cmath>
 
 #include "coord/coord.h"
 #include "gfx/gfx.h"
@@ -9,8 +10,11 @@ namespace penscope {
 
 void set_user_window(Run& run, double xmin, double xmax, double ymin, double ymax) {
   PlotterState& ps = run.plotter;
-  const double hcw = ps.hard_clip_max.x - ps.hard_clip_min.x;
-  const double hch = ps.hard_clip_max.y - ps.hard_clip_min.y;
+  // The paper's rectangle in the frame's coordinates (turned only by HP-GL/2's RO).
+  Point clip_min, clip_max;
+  frame_hard_clip(run, clip_min, clip_max);
+  const double hcw = clip_max.x - clip_min.x;
+  const double hch = clip_max.y - clip_min.y;
 
   // P1 = P2 on an axis would divide by zero; a width of 1 keeps the mapping finite.
   double pw = ps.p2.x - ps.p1.x;
@@ -27,9 +31,9 @@ void set_user_window(Run& run, double xmin, double xmax, double ymin, double yma
   if (ky == 0) ky = 1;
 
   // The kernel window is the whole hard-clip rectangle, expressed in user units.
-  const double wx1 = xmin - (ps.p1.x - ps.hard_clip_min.x) * kx;
+  const double wx1 = xmin - (ps.p1.x - clip_min.x) * kx;
   const double wx2 = wx1 + kx * hcw;
-  const double wy1 = ymin - (ps.p1.y - ps.hard_clip_min.y) * ky;
+  const double wy1 = ymin - (ps.p1.y - clip_min.y) * ky;
   const double wy2 = wy1 + ky * hch;
 
   // The sign follows the user range, not the order of P1 and P2.
@@ -37,7 +41,7 @@ void set_user_window(Run& run, double xmin, double xmax, double ymin, double yma
   ps.user_per_plu.y = ps.p2.y < ps.p1.y ? -ky : ky;
   ps.user_window = {xmin, xmax, ymin, ymax};
 
-  run.kernel.gfx_set_window(wx1, wx2, wy1, wy2);
+  run.kernel.gfx_set_window_turned(wx1, wx2, wy1, wy2, run.hpgl2_state.rotation / 90);
   reapply_input_window(run);
 }
 
@@ -72,6 +76,30 @@ void fit_paper_to_screen(Run& run) {
 
   set_plotter_unit_window(run);
   ps.unscaled_limits = {ps.p1.x, ps.p1.y, ps.p2.x, ps.p2.y};
+  if (run.hpgl2) apply_pen_width(run);
+}
+
+void apply_pen_width(Run& run) {
+  const PlotterState& ps = run.plotter;
+  const Hpgl2State& hs = run.hpgl2_state;
+  StrokePen& pen = run.kernel.stroke_pen;
+  pen.active = run.hpgl2;
+  pen.attributes = hs.line_attributes;
+  const double width = hs.pen_width[static_cast<size_t>(hs.pen < 0 ? 0 : hs.pen)];
+  double plu;
+  if (hs.width_relative) {
+    const double dx = ps.p2.x - ps.p1.x, dy = ps.p2.y - ps.p1.y;
+    plu = width * 0.01 * std::sqrt(dx * dx + dy * dy);
+  } else {
+    plu = width * kPlotterUnitsPerMillimetre;
+  }
+  if (!(plu > 0)) plu = 0;  // the thinnest line
+  // Plotter units are the paper's, unturned: the plot area spans the hard-clip rectangle.
+  const Rect& area = run.kernel.g.plot_area;
+  const double hcw = ps.hard_clip_max.x - ps.hard_clip_min.x;
+  const double hch = ps.hard_clip_max.y - ps.hard_clip_min.y;
+  pen.radius_x = plu / 2 * ((area.x_max - area.x_min) / hcw);
+  pen.radius_y = plu / 2 * ((area.y_max - area.y_min) / hch);
 }
 
 }  // namespace penscope

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/hpgl2_state.h"
 #include "core/plot_input.h"
 #include "core/plotter_state.h"
 
@@ -43,6 +44,12 @@ struct Run {
   // A fatal error (an over-long label) ends the run: the input is stopped, the screen drawn
   // so far is still shown, and the run ends with status 1.
   bool fatal_error = false;
+
+  // --hpgl2: the HP-GL/2 instructions draw. Without it they are skipped as the plotter
+  // skips them, and hpgl2_skipped collects which (one bit each, for a closing hint).
+  bool hpgl2 = false;
+  uint32_t hpgl2_skipped = 0;
+  Hpgl2State hpgl2_state;
 };
 
 }  // namespace penscope

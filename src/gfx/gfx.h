@@ -2,8 +2,11 @@
 // point, clipping, the dash walk and the Bresenham line drawer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "core/hpgl2_state.h"
 #include "gfx/stroke_font.h"
 #include "platform/platform.h"
 
@@ -35,6 +38,13 @@ struct TextState {
   int16_t size_mode = 0;        // 0 default units, 1 normalised units, 2 world y units
 };
 
+// The longest dash pattern: a user line type's 20 stretches.
+inline constexpr int kMaxDashes = 20;
+// Past the built-in styles 1..10: the dashes of a user line type (HP-GL/2's UL), which
+// span kUserPatternLength default units at pattern scale 1.
+inline constexpr int16_t kUserLineStyle = 11;
+inline constexpr double kUserPatternLength = 5.0;
+
 struct GraphicsState {
   static constexpr double ndc_x_max = 220.0;
   static constexpr double ndc_y_max = 160.0;
@@ -65,9 +75,11 @@ struct GraphicsState {
   int16_t clip_enabled = 0;
   Rect active_clip;
 
-  // Frame rotation (the identity in practice, but kept in the pipeline).
+  // Frame rotation: the identity, except while HP-GL/2's RO turns the frame by
+  // frame_turn quarter turns counterclockwise (gfx_set_window_turned).
   double rotation_centre_x = 0, rotation_centre_y = 0;
   double rotation_cos = 1, rotation_sin = 0;
+  int16_t frame_turn = 0;
 
   // Direction of relative displacements.
   double direction_cos = 1, direction_sin = 0;
@@ -84,8 +96,8 @@ struct GraphicsState {
   // Line style.
   int16_t line_style = 1;
   int16_t dash_count = 0;
-  int16_t dash_x[10] = {};
-  int16_t dash_y[10] = {};
+  int16_t dash_x[kMaxDashes] = {};
+  int16_t dash_y[kMaxDashes] = {};
   double dash_scale = 1.0;
 
   TextState text;
@@ -111,6 +123,106 @@ struct View {
   // Measuring: whether anything was drawn, and the normalised box of all of it.
   bool inked = false;
   Rect extent;
+};
+
+// ---- HP-GL/2 drawing, used only with --hpgl2 ----
+
+// The pen that draws lines wider than a pixel: an ellipse in normalised units (round on the
+// paper, whose plotter units the two scales differ in), and how lines end and join.
+struct StrokePen {
+  bool active = false;  // off: every line is the one-pixel line
+  double radius_x = 0, radius_y = 0;  // half the pen width, normalised units
+  LineAttributes attributes;
+};
+
+// One vertex of the polygon buffer, in normalised units after the frame turn: the buffer
+// keeps where the polygon lies on the paper, whatever the scaling does afterwards.
+struct PolygonVertex {
+  double x, y;
+  uint8_t flags;
+};
+inline constexpr uint8_t kVertexStartsRing = 1;  // the first vertex of a subpolygon
+inline constexpr uint8_t kVertexPenDown = 2;     // the edge that ends here was drawn
+
+// The polygon buffer of polygon mode. While `recording`, the kernel puts the moves and
+// draws it is given into it instead of drawing them.
+struct PolygonBuffer {
+  static constexpr size_t kMaxVertices = size_t{1} << 22;  // beyond: dropped
+
+  std::vector<PolygonVertex> vertices;
+  bool recording = false;
+  bool record_moves = true;     // gfx_move adds a pen-up vertex
+  bool draws_pen_down = true;   // the pen flag a recorded draw gets
+  bool ring_pending = false;    // the next point begins a subpolygon
+  size_t ring_start = 0;        // index of the current subpolygon's first vertex
+
+  void clear() {
+    vertices.clear();
+    ring_pending = false;
+    ring_start = 0;
+  }
+  // A point reached with the pen up or down; the first after ring_pending starts a ring.
+  void add(double x, double y, bool pen_down) {
+    if (vertices.size() >= kMaxVertices) return;
+    if (ring_pending || vertices.empty()) {
+      ring_pending = false;
+      ring_start = vertices.size();
+      vertices.push_back({x, y, kVertexStartsRing});
+      return;
+    }
+    vertices.push_back({x, y, static_cast<uint8_t>(pen_down ? kVertexPenDown : 0)});
+  }
+};
+
+enum class FillRule { even_odd, non_zero };
+
+// What covers the pixels of a filled area. Shading and patterns are opaque: their empty
+// cells take colour 0, the paper.
+struct FillPaint {
+  enum class Kind { solid, shading, pattern };
+  Kind kind = Kind::solid;
+  int16_t colour = 0;  // 0 draws nothing, a negative colour erases (as lines do)
+  int level = 0;       // shading: cells of the 8 x 8 order below it take the colour (0..64)
+  const RasterPattern* pattern = nullptr;
+  int anchor_column = 0, anchor_row = 0;  // screen pixel where the pattern's first cell lies
+};
+
+// A point in pixels: columns from the left, rows upward from the bottom row, pixel centres
+// on whole numbers.
+struct PixelPoint {
+  double x, y;
+};
+
+// Scratch space of the scanline fill, kept between fills so that filling allocates only
+// when a polygon is larger than any before it.
+struct FillScratch {
+  struct Edge {
+    double x_low, y_low, slope;  // from the lower end: x = x_low + (row - y_low) * slope
+    int first_row, end_row;      // rows first_row <= r < end_row
+    int winding;
+  };
+  struct Crossing {
+    int column;
+    int winding;
+  };
+  std::vector<Edge> edges;
+  std::vector<Edge> sorted;
+  std::vector<int> row_start;  // bucket of edges by first row
+  std::vector<int> active;
+  std::vector<Crossing> crossings;
+  std::vector<int> delta;
+  std::vector<PixelPoint> points;
+  std::vector<size_t> ring_ends;
+};
+
+// The end of the last wide line, whose cap waits: the next line may join it instead.
+struct PendingCap {
+  bool waiting = false;
+  PixelPoint end;
+  double ux = 0, uy = 0;        // its direction, in pen units (the pen a unit circle)
+  double radius_x = 0, radius_y = 0;  // pixels
+  int16_t colour = 0;
+  LineAttributes attributes;
 };
 
 // Degrees to radians as the kernel applies them (1 / 57.2958, a little under pi / 180).
@@ -139,9 +251,16 @@ class Kernel {
   LineHook line_hook = nullptr;
   void* line_hook_context = nullptr;
 
+  // HP-GL/2 (only with --hpgl2): the wide pen and the polygon buffer.
+  StrokePen stroke_pen;
+  PolygonBuffer polygon;
+
   // Window, viewport and device transform.
   void gfx_set_plot_area(double x_min, double x_max, double y_min, double y_max);
   void gfx_set_window(double x_min, double x_max, double y_min, double y_max);
+  // gfx_set_window with the window shown turned by quarter_turns counterclockwise on the
+  // viewport: its x range runs up the viewport after one quarter turn, and so on.
+  void gfx_set_window_turned(double x_min, double x_max, double y_min, double y_max, int quarter_turns);
   void gfx_set_clip(double x_min, double x_max, double y_min, double y_max);
   void gfx_use_default_units();
   void gfx_use_user_units();
@@ -168,6 +287,9 @@ class Kernel {
   void dev_line(int16_t page, int x1, int y1, int x2, int y2, int16_t colour);
 
   void gfx_set_line_style(int type, double length);
+  // A style of user_line_types' dash row: elements in per cent of the pattern, which
+  // spans 5 default units at scale 1 as the built-in ones do.
+  void gfx_set_user_line_style(const UserLineType& row, double length);
   void gfx_set_color(int colour);
 
   // Text state and font table.
@@ -181,6 +303,35 @@ class Kernel {
   void gfx_set_size_mode(int mode);
   void gfx_set_text_origin(int n);
   void gfx_set_transparent(int flag);
+
+  // Fills the rings of `vertices` (a ring starts at each kVertexStartsRing, and is closed)
+  // in normalised units after the frame turn: exactly the pixels whose centres lie inside,
+  // within the clip rectangle.
+  void gfx_fill_polygon(const PolygonVertex* vertices, size_t count, FillRule rule, const FillPaint& paint);
+  // The cap of the last wide line, if it still waits for a line to join: drawn now.
+  void gfx_finish_strokes();
+  // A line in normalised units before the frame turn (the label renderer's strokes).
+  void gfx_line_ndc_unturned(double x1, double y1, double x2, double y2) {
+    if (g.frame_turn != 0) {
+      rotate(x1, y1);
+      rotate(x2, y2);
+    }
+    gfx_line_ndc(x1, y1, x2, y2);
+  }
+  // A line in normalised units after the turn, drawn with the pen: one pixel wide, or as
+  // wide as the stroke pen with its ends and joins.
+  void gfx_stroke_ndc(double x1, double y1, double x2, double y2);
+  // The next wide line joins the line from (x1, y1) to (x2, y2) as if that had just been
+  // drawn (it is drawn later: a closed outline joins its last edge to its first).
+  void gfx_stroke_continue(double x1, double y1, double x2, double y2);
+  // Forgets the cap that waits (its corner was joined already).
+  void gfx_stroke_drop_cap() { pending_cap_.waiting = false; }
+  // Pixels (y upward) of a normalised point, with pixel centres on whole numbers.
+  PixelPoint ndc_to_pixel(double x, double y) const {
+    if (view)
+      return {view->pixels_per_ndc_x * x + view->pixel_x_at_zero, view->pixels_per_ndc_y * y + view->pixel_y_at_zero};
+    return {g.pixels_per_ndc_x * x, g.pixels_per_ndc_y * y};
+  }
 
   // World point -> normalised point through the active mapping, then turned about the
   // rotation centre.
@@ -196,6 +347,12 @@ class Kernel {
     const double dx = x - g.rotation_centre_x, dy = y - g.rotation_centre_y;
     x = g.rotation_centre_x + dx * g.rotation_cos - dy * g.rotation_sin;
     y = g.rotation_centre_y + dx * g.rotation_sin + dy * g.rotation_cos;
+  }
+  // The inverse of rotate.
+  void unrotate(double& x, double& y) const {
+    const double dx = x - g.rotation_centre_x, dy = y - g.rotation_centre_y;
+    x = g.rotation_centre_x + dx * g.rotation_cos + dy * g.rotation_sin;
+    y = g.rotation_centre_y - dx * g.rotation_sin + dy * g.rotation_cos;
   }
 
   // The view (view.cpp). gfx_set_view takes a view, or null for the whole screen, and is
@@ -213,8 +370,6 @@ class Kernel {
   void displacement(double dx, double dy, double& e, double& f) const;
   // Line from the current point to the normalised point (x, y), which becomes current.
   void draw_to_ndc(double x, double y);
-  // Dashed output of a clipped line in pixels, y counted upward.
-  void dash_walk(int px1, int py1, int px2, int py2);
   // Solid, end-point or dashed output of a clipped line in pixels, y counted upward.
   void styled_line(int px1, int py1, int px2, int py2);
   // gfx_line_ndc's path through a view.
@@ -222,7 +377,37 @@ class Kernel {
   void extend_extent(double x, double y);
   // The dash lengths in pixels from dash_ndc, at the screen's or the view's scale.
   void convert_dashes();
-  double dash_ndc[10] = {};  // the style's dash and gap lengths in normalised units
+  double dash_ndc[kMaxDashes] = {};  // the style's dash and gap lengths in normalised units
+  // Dashed output of a clipped line in pixels, y counted upward: each dash and tick goes
+  // to `dash`, as one-pixel lines or as wide ones.
+  template <class Dash>
+  void dash_walk(int px1, int py1, int px2, int py2, Dash&& dash);
+
+  void set_turned_clip(double x_min, double x_max, double y_min, double y_max);
+  // A world rectangle through the turned frame, each side where the turn puts it.
+  Rect turned_rect(double x_min, double x_max, double y_min, double y_max) const;
+  // A measuring view takes in the normalised box, within its input window.
+  void measure_box(Rect box);
+
+  // Wide lines (wide_lines.cpp).
+  bool pen_is_wide(double& radius_x, double& radius_y) const;
+  void wide_line(PixelPoint from, PixelPoint to, double rx, double ry, bool joins);
+  void wide_cap(const PendingCap& cap, PixelPoint at, double ux, double uy);
+  void wide_footprint(PixelPoint at, double rx, double ry);
+  void wide_join(const PendingCap& before, double ux, double uy);
+  // A polygon given in pen units (x / rx, y / ry) around nothing in particular.
+  void fill_pen_polygon(const double* u, int count, double rx, double ry, int16_t colour);
+  void fill_ellipse(PixelPoint centre, double rx, double ry, int16_t colour);
+
+  // The scanline fill (scanline_fill.cpp): rings of pixel points, closed.
+  void fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends, size_t rings, FillRule rule,
+                        const FillPaint& paint);
+  void paint_span(int row, int first, int last, const FillPaint& paint);
+  // The pixel box lines may reach: the clip rectangle in pixels, within the surface.
+  bool pixel_clip_box(int& left, int& right, int& bottom, int& top) const;
+
+  FillScratch fill_scratch_;
+  PendingCap pending_cap_;
 };
 
 }  // namespace penscope

@@ -40,7 +40,7 @@ void Kernel::gfx_set_line_style(int type, double length) {
   if (!(f >= 1.0)) f = 1.0;
 
   const LineStyleRow& row = kLineStyles[style - 1];
-  for (int k = 0; k < 10; ++k) dash_ndc[k] = k < row.count ? row.lengths[k] * g.default_scale : 0.0;
+  for (int k = 0; k < kMaxDashes; ++k) dash_ndc[k] = k < row.count ? row.lengths[k] * g.default_scale : 0.0;
   g.line_style = static_cast<int16_t>(style);
   g.dash_scale = f;
   g.dash_count = static_cast<int16_t>(row.count);
@@ -51,10 +51,24 @@ void Kernel::gfx_set_line_style(int type, double length) {
 void Kernel::convert_dashes() {
   const double px = view ? view->pixels_per_ndc_x : g.pixels_per_ndc_x;
   const double py = view ? view->pixels_per_ndc_y : g.pixels_per_ndc_y;
-  for (int k = 0; k < 10; ++k) {
+  for (int k = 0; k < kMaxDashes; ++k) {
     g.dash_x[k] = truncate_to<int16_t>(dash_ndc[k] * px * g.dash_scale);
     g.dash_y[k] = truncate_to<int16_t>(dash_ndc[k] * py * g.dash_scale);
   }
+}
+
+void Kernel::gfx_set_user_line_style(const UserLineType& row, double length) {
+  double f = std::fabs(length) * 0.2;
+  if (!(f >= 1.0)) f = 1.0;
+  const int count = row.count < 1 ? 1 : row.count > kMaxDashes ? kMaxDashes : row.count;
+  double total = 0;
+  for (int k = 0; k < count; ++k) total += row.gaps[k];
+  for (int k = 0; k < kMaxDashes; ++k)
+    dash_ndc[k] = k < count && total > 0 ? row.gaps[k] / total * kUserPatternLength * g.default_scale : 0.0;
+  g.line_style = kUserLineStyle;
+  g.dash_scale = f;
+  g.dash_count = static_cast<int16_t>(count);
+  convert_dashes();
 }
 
 }  // namespace penscope

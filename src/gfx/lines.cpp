@@ -105,7 +105,14 @@ void Kernel::draw_to_ndc(double x, double y) {
   double x2 = x, y2 = y;
   rotate(x1, y1);
   rotate(x2, y2);
-  gfx_line_ndc(x1, y1, x2, y2);
+  if (polygon.recording) {
+    // A shape drawn without its moves (an arc, a circle) starts a subpolygon where it starts.
+    if (polygon.ring_pending && !polygon.record_moves) polygon.add(x1, y1, false);
+    polygon.add(x2, y2, polygon.draws_pen_down);
+  } else if (stroke_pen.active)
+    gfx_stroke_ndc(x1, y1, x2, y2);
+  else
+    gfx_line_ndc(x1, y1, x2, y2);
   g.current_x = x;
   g.current_y = y;
 }
@@ -197,15 +204,61 @@ void Kernel::styled_line(int px1, int py1, int px2, int py2) {
     dev_line(0, px1, py1, px2, py2, g.colour);
     return;
   }
-  dash_walk(px1, py1, px2, py2);
+  dash_walk(px1, py1, px2, py2,
+            [this](int x1, int y1, int x2, int y2) { dev_line(0, x1, y1, x2, y2, g.colour); });
 }
 
-void Kernel::dash_walk(int px1, int py1, int px2, int py2) {
-  const int16_t colour = g.colour;
+void Kernel::gfx_stroke_ndc(double x1, double y1, double x2, double y2) {
+  double rx, ry;
+  if (!pen_is_wide(rx, ry)) {
+    gfx_line_ndc(x1, y1, x2, y2);
+    return;
+  }
+  if (g.colour == 0 || g.kernel_pen_down == 0) return;
+  drew = true;
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+  if (view && view->measuring) {
+    // The line's ends with the pen around them.
+    if (g.colour < 0) return;
+    const double rx = stroke_pen.radius_x, ry = stroke_pen.radius_y;
+    if (g.line_style != 2) measure_box({x1 - rx, x1 + rx, y1 - ry, y1 + ry});
+    measure_box({x2 - rx, x2 + rx, y2 - ry, y2 + ry});
+    return;
+  }
+  if (g.line_style == 2) {
+    gfx_finish_strokes();
+    wide_footprint(ndc_to_pixel(x2, y2), rx, ry);
+    return;
+  }
+  if (g.line_style == 1) {
+    // Unclipped: the pen's ends lie where the line ends; the fill keeps to the clip.
+    wide_line(ndc_to_pixel(x1, y1), ndc_to_pixel(x2, y2), rx, ry, true);
+    return;
+  }
+  // Dashes start where the clipped line starts, as the one-pixel dashes do; each dash
+  // has its own two ends.
+  gfx_finish_strokes();
+  if (view) {
+    if (view->input_window_on && !clip_line(view->input_window, x1, y1, x2, y2)) return;
+    if (!clip_line(view->screen, x1, y1, x2, y2)) return;
+  } else if (!clip_line(g.active_clip, x1, y1, x2, y2)) {
+    return;
+  }
+  const PixelPoint a = ndc_to_pixel(x1, y1), b = ndc_to_pixel(x2, y2);
+  const int px1 = truncate_to<int16_t>(a.x + 0.5), py1 = truncate_to<int16_t>(a.y + 0.5);
+  const int px2 = truncate_to<int16_t>(b.x + 0.5), py2 = truncate_to<int16_t>(b.y + 0.5);
+  dash_walk(px1, py1, px2, py2, [&](int ax, int ay, int bx, int by) {
+    wide_line({static_cast<double>(ax), static_cast<double>(ay)}, {static_cast<double>(bx), static_cast<double>(by)},
+              rx, ry, false);
+  });
+}
+
+template <class Dash>
+void Kernel::dash_walk(int px1, int py1, int px2, int py2, Dash&& dash_line) {
   const int dx = px2 - px1, dy = py2 - py1;
   const bool x_major = std::abs(dy) < std::abs(dx);
   if (!x_major && dy == 0) {
-    dev_line(0, px1, py1, px2, py2, colour);
+    dash_line(px1, py1, px2, py2);
     return;
   }
 
@@ -213,10 +266,10 @@ void Kernel::dash_walk(int px1, int py1, int px2, int py2) {
   const int count = g.dash_count;
   // A pattern that does not advance along the line would never reach its end.
   int period = 0;
-  if (count >= 1 && count <= 10)
+  if (count >= 1 && count <= kMaxDashes)
     for (int k = 0; k < count; ++k) period += dash[k];
   if (period <= 0) {
-    dev_line(0, px1, py1, px2, py2, colour);
+    dash_line(px1, py1, px2, py2);
     return;
   }
 
@@ -234,9 +287,9 @@ void Kernel::dash_walk(int px1, int py1, int px2, int py2) {
   const int da = a2 - a1, db = b2 - b1;
   auto line = [&](int from_a, int from_b, int to_a, int to_b) {
     if (x_major)
-      dev_line(0, from_a, from_b, to_a, to_b, colour);
+      dash_line(from_a, from_b, to_a, to_b);
     else
-      dev_line(0, from_b, from_a, to_b, to_a, colour);
+      dash_line(from_b, from_a, to_b, to_a);
   };
 
   const bool forward = da >= 0;

@@ -45,6 +45,7 @@ void Kernel::gfx_set_plot_area(double x_min, double x_max, double y_min, double 
   g.rotation_cos = 1;
   g.rotation_centre_x = x_min;
   g.rotation_centre_y = y_min;
+  g.frame_turn = 0;
 
   const double aspect = w / h;
   const double shorter = aspect < 1 ? w : h;
@@ -65,17 +66,95 @@ void Kernel::gfx_set_window(double x_min, double x_max, double y_min, double y_m
   g.rotation_sin = 0;
   g.rotation_centre_x = g.viewport.x_min;
   g.rotation_centre_y = g.viewport.y_min;
+  g.frame_turn = 0;
+  gfx_use_user_units();
+}
+
+// The window is mapped onto the viewport with its sides exchanged after an odd number of
+// quarter turns, from the viewport's lower-left corner; the frame rotation then turns that
+// about the centre that puts it back onto the viewport.
+void Kernel::gfx_set_window_turned(double x_min, double x_max, double y_min, double y_max, int quarter_turns) {
+  const int q = ((quarter_turns % 4) + 4) % 4;
+  if (q == 0) {
+    gfx_set_window(x_min, x_max, y_min, y_max);
+    return;
+  }
+  const Rect& v = g.viewport;
+  const double w = v.x_max - v.x_min, h = v.y_max - v.y_min;
+  const bool sideways = q != 2;
+  g.scale_x = g.user_scale_x = (sideways ? h : w) / (x_max - x_min);
+  g.scale_y = g.user_scale_y = (sideways ? w : h) / (y_max - y_min);
+  g.window_x_min = g.user_window_x_min = x_min;
+  g.window_y_min = g.user_window_y_min = y_min;
+  switch (q) {
+    case 1:
+      g.rotation_cos = 0;
+      g.rotation_sin = 1;
+      g.rotation_centre_x = v.x_min + w / 2;
+      g.rotation_centre_y = v.y_min + w / 2;
+      break;
+    case 2:
+      g.rotation_cos = -1;
+      g.rotation_sin = 0;
+      g.rotation_centre_x = v.x_min + w / 2;
+      g.rotation_centre_y = v.y_min + h / 2;
+      break;
+    default:
+      g.rotation_cos = 0;
+      g.rotation_sin = -1;
+      g.rotation_centre_x = v.x_min + h / 2;
+      g.rotation_centre_y = v.y_min + h / 2;
+      break;
+  }
+  g.frame_turn = static_cast<int16_t>(q);
   gfx_use_user_units();
 }
 
 void Kernel::gfx_set_clip(double x_min, double x_max, double y_min, double y_max) {
   // Through the active window, but from the viewport's edge and without rotation.
   const Rect& a = g.plot_area;
+  if (g.frame_turn != 0) {
+    set_turned_clip(x_min, x_max, y_min, y_max);
+    return;
+  }
   Rect clip;
   clip.x_min = clamp_to((x_min - g.window_x_min) * g.scale_x + g.viewport.x_min, a.x_min, a.x_max);
   clip.x_max = clamp_to((x_max - g.window_x_min) * g.scale_x + g.viewport.x_min, a.x_min, a.x_max);
   clip.y_min = clamp_to((y_min - g.window_y_min) * g.scale_y + g.viewport.y_min, a.y_min, a.y_max);
   clip.y_max = clamp_to((y_max - g.window_y_min) * g.scale_y + g.viewport.y_min, a.y_min, a.y_max);
+  g.clip_rect = clip;
+  g.active_clip = clip;
+  g.clip_enabled = 1;
+}
+
+Rect Kernel::turned_rect(double x_min, double x_max, double y_min, double y_max) const {
+  const double nx_min = (x_min - g.window_x_min) * g.scale_x + g.viewport.x_min;
+  const double nx_max = (x_max - g.window_x_min) * g.scale_x + g.viewport.x_min;
+  const double ny_min = (y_min - g.window_y_min) * g.scale_y + g.viewport.y_min;
+  const double ny_max = (y_max - g.window_y_min) * g.scale_y + g.viewport.y_min;
+  const double cx = g.rotation_centre_x, cy = g.rotation_centre_y;
+  switch (g.frame_turn) {
+    case 1:  // (X, Y) -> (cx - (Y - cy), cy + (X - cx))
+      return {cx - (ny_max - cy), cx - (ny_min - cy), cy + (nx_min - cx), cy + (nx_max - cx)};
+    case 2:  // (X, Y) -> (2 cx - X, 2 cy - Y)
+      return {cx - (nx_max - cx), cx - (nx_min - cx), cy - (ny_max - cy), cy - (ny_min - cy)};
+    case 3:  // (X, Y) -> (cx + (Y - cy), cy - (X - cx))
+      return {cx + (ny_min - cy), cx + (ny_max - cy), cy - (nx_max - cx), cy - (nx_min - cx)};
+    default:
+      return {nx_min, nx_max, ny_min, ny_max};
+  }
+}
+
+// The clip rectangle of a turned frame: its corners turned with the frame, each side taking
+// the place the turn gives it, so that an inverted rectangle stays inverted.
+void Kernel::set_turned_clip(double x_min, double x_max, double y_min, double y_max) {
+  const Rect t = turned_rect(x_min, x_max, y_min, y_max);
+  const Rect& a = g.plot_area;
+  Rect clip;
+  clip.x_min = clamp_to(t.x_min, a.x_min, a.x_max);
+  clip.x_max = clamp_to(t.x_max, a.x_min, a.x_max);
+  clip.y_min = clamp_to(t.y_min, a.y_min, a.y_max);
+  clip.y_max = clamp_to(t.y_max, a.y_min, a.y_max);
   g.clip_rect = clip;
   g.active_clip = clip;
   g.clip_enabled = 1;
@@ -103,10 +182,15 @@ void Kernel::gfx_use_user_units() {
 
 void Kernel::gfx_move(double x, double y) {
   g.kernel_pen_down = 0;
+  if (pending_cap_.waiting) gfx_finish_strokes();
   double nx, ny;
   world_to_ndc(x, y, nx, ny);
   g.current_x = g.reference_x = nx;
   g.current_y = g.reference_y = ny;
+  if (polygon.recording && polygon.record_moves) {
+    rotate(nx, ny);
+    polygon.add(nx, ny, false);
+  }
 }
 
 int16_t Kernel::gfx_where(double& x, double& y) const {
@@ -164,6 +248,9 @@ void Kernel::gfx_use_degrees() { g.angles_in_degrees = 1; }
 
 void Kernel::gfx_use_radians() { g.angles_in_degrees = 0; }
 
-void Kernel::gfx_pen_up() { g.kernel_pen_down = 0; }
+void Kernel::gfx_pen_up() {
+  g.kernel_pen_down = 0;
+  if (pending_cap_.waiting) gfx_finish_strokes();
+}
 
 }  // namespace penscope

@@ -23,6 +23,11 @@ void Kernel::gfx_set_view(View* v) {
 // the plot area.
 void Kernel::gfx_set_view_clip(double x_min, double x_max, double y_min, double y_max) {
   if (!view) return;
+  view->input_window_on = true;
+  if (g.frame_turn != 0) {  // HP-GL/2's RO
+    view->input_window = turned_rect(x_min, x_max, y_min, y_max);
+    return;
+  }
   view->input_window = {(x_min - g.window_x_min) * g.scale_x + g.viewport.x_min,
                         (x_max - g.window_x_min) * g.scale_x + g.viewport.x_min,
                         (y_min - g.window_y_min) * g.scale_y + g.viewport.y_min,
@@ -32,6 +37,17 @@ void Kernel::gfx_set_view_clip(double x_min, double x_max, double y_min, double 
 
 void Kernel::gfx_clear_view_clip() {
   if (view) view->input_window_on = false;
+}
+
+void Kernel::measure_box(Rect box) {
+  if (view->input_window_on) {
+    const Rect& w = view->input_window;
+    box = {std::max(box.x_min, w.x_min), std::min(box.x_max, w.x_max), std::max(box.y_min, w.y_min),
+           std::min(box.y_max, w.y_max)};
+  }
+  if (!(box.x_min <= box.x_max && box.y_min <= box.y_max)) return;
+  extend_extent(box.x_min, box.y_min);
+  extend_extent(box.x_max, box.y_max);
 }
 
 void Kernel::extend_extent(double x, double y) {

@@ -23,6 +23,7 @@ struct ViewerOptions {
   int16_t debug = 0;
   // penscope's virtual display (--size), opened in place of the adapter's mode; 0: none.
   int display_width = 0, display_height = 0;
+  bool hpgl2 = false;        // penscope's --hpgl2: the HP-GL/2 instructions draw
   std::string file_name;     // empty: standard input
   std::unique_ptr<PlotInput> plotter_input;  // null when the file could not be opened
 };
@@ -59,6 +60,12 @@ void read_loop(Run& run);
 // mnemonic is dropped and c2 pushed back; so is c2 after an unknown mnemonic, since it may
 // begin the next one.
 void dispatch(Run& run, int c1, int c2);
+
+// The HP-GL/2 instructions --hpgl2 draws, in the order the closing hint names them.
+inline constexpr const char* kHpgl2Hinted[] = {"PM", "FP", "EP", "PW", "WU", "LA",
+                                               "UL", "RO", "PC", "NP", "CR", "RF"};
+// The names of the skipped ones, "PM, FP, ..." (run.hpgl2_skipped's bits).
+std::string hpgl2_skipped_names(uint32_t skipped);
 
 // ---- Plot control ----
 

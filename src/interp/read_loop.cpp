@@ -1,4 +1,5 @@
 // Start-up and the read loop: paper, display, pens, plotter, then two characters a pass.
+#include "commands/commands.h"
 #include "coord/coord.h"
 #include "interp/interp.h"
 #include "video/video.h"
@@ -28,6 +29,7 @@ void build_pen_colours(PlotterState& p, int16_t max_colour) {
 }  // namespace
 
 bool start_up(Run& run, const ViewerOptions& options) {
+  if (options.hpgl2) run.hpgl2 = true;
   run.debug_output = options.debug;
   run.plotter_type = options.plotter_type;
 
@@ -53,6 +55,7 @@ bool start_up(Run& run, const ViewerOptions& options) {
 
   run.kernel.gfx_set_size_mode(1);
   plotter_init(run);
+  if (run.hpgl2) hpgl2_initialise(run);
   run.plotter.label_terminator = 3;
   run.plotter.pen_down = 0;
   return true;
@@ -74,6 +77,7 @@ void read_loop(Run& run) {
       if (run.pages && !run.pages->drawing(run.pc.surface(), run.kernel.g.bios_mode)) in.stop();
     }
   }
+  run.kernel.gfx_finish_strokes();  // the cap the last wide line keeps waiting
 }
 
 }  // namespace penscope

@@ -143,7 +143,7 @@ void LabelWriter::glyph(unsigned c, double y_origin) {
     u = u + v * slant;
     const double px = cx + u * gc - v * gs;
     const double py = cy + u * gs + v * gc;
-    if (*flag & kGlyphStroke) k_.gfx_line_ndc(prev_x, prev_y, px, py);
+    if (*flag & kGlyphStroke) k_.gfx_line_ndc_unturned(prev_x, prev_y, px, py);
     if (*flag & kGlyphLast) return;
     prev_x = px;
     prev_y = py;

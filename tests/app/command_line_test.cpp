@@ -66,6 +66,13 @@ TEST(CommandLine, AdapterPagesAndPause) {
   EXPECT_EQ(r.line.adapter, AdapterKind::vga);
   EXPECT_EQ(r.line.max_pages, 10000);
   EXPECT_FALSE(r.line.no_pause);
+  EXPECT_FALSE(r.line.hpgl2);
+
+  r = parse({"-v", "f", "--hpgl2"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.line.hpgl2);
+  EXPECT_EQ(r.line.plotter_args.back(), "-v");
+  EXPECT_EQ(r.line.files, (std::vector<std::string>{"f"}));
 }
 
 TEST(CommandLine, TermTakesAModeOnlyAfterAnEqualsSign) {

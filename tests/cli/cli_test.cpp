@@ -99,6 +99,30 @@ TEST_F(Cli, LongOptionsStandAnywhere) {
   EXPECT_FALSE(exists(path("pages/out.png")));
 }
 
+TEST_F(Cli, Hpgl2DrawsWhatIsOtherwiseSkippedWithOneHint) {
+  const std::string polygon = "IN;SP1;PU1000,1000;PM0;PD3000,1000,3000,3000;PM2;FP;PW1;RO90;NP;EP;";
+  const std::string file = plot("polygon.plt", polygon);
+  // Without --hpgl2: the plotter's own picture and output, and one line naming --hpgl2.
+  Result r = run({"-db", file, "--output=plain.png"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "PM instruction not implimented\nPM instruction not implimented\nFP instruction not implimented\n"
+                   "PW instruction not implimented\nRO instruction not implimented\n");
+  EXPECT_EQ(r.err, "penscope: " + file + ": HP-GL/2 instructions skipped (PM, FP, EP, PW, RO, NP); --hpgl2 draws them\n");
+  // With it: no hint, and a picture with the filled triangle in it.
+  r = run({"--hpgl2", file, "--output=drawn.png"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(read_file(path("plain.png")), read_file(path("drawn.png")));
+  // A plot without HP-GL/2 drawing gets no hint, and --hpgl2 changes nothing of it.
+  const std::string square = plot("square.plt", kSquare);
+  r = run({square, "--output=a.png"});
+  EXPECT_EQ(r.err, "");
+  r = run({square, "--hpgl2", "--output=b.png"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read_file(path("a.png")), read_file(path("b.png")));
+}
+
 TEST_F(Cli, StandardInputGoesToPlotPng) {
   Result r = run({"--no-pause"}, nullptr, kSquare + "\x1A" "garbage that is never read");
   EXPECT_EQ(r.status, 0);

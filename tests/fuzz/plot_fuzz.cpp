@@ -1,6 +1,6 @@
-// libFuzzer target: interprets arbitrary bytes as a plot file, on every emulated adapter
-// and with the debug messages on, so every path that prints is taken too; then once more
-// fitted page by page (--fit) on a virtual display (--size).
+// libFuzzer target: interprets arbitrary bytes as a plot file, on every emulated adapter,
+// with and without --hpgl2, and with the debug messages on, so every path that prints is
+// taken too; then once more fitted page by page (--fit) on a virtual display (--size).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,25 +32,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t choice = data[0];
   static constexpr AdapterKind kinds[] = {AdapterKind::vga, AdapterKind::cga, AdapterKind::ega_200,
                                           AdapterKind::att};
-  auto input = PlotInput::from_string(reinterpret_cast<const char*>(data + 1), size - 1);
-  PcPlatform pc(kinds[choice & 3]);
-  NoClock clock;
-  Kernel kernel(standard_font());
-  Run run(*input, kernel, pc, clock);
   static std::FILE* sink = std::fopen("/dev/null", "w");
-  run.console = {sink, sink};
-  run.pauses_enabled = false;
-
+  NoClock clock;
   ViewerOptions options;
   options.paper = static_cast<int16_t>((choice >> 2) % 10);
   options.plotter_type = static_cast<int16_t>((choice >> 6) & 3);
   options.debug = 1;
-  if (start_up(run, options)) read_loop(run);
+  // As the plotter reads it, and with the HP-GL/2 drawing of --hpgl2.
+  for (const bool hpgl2 : {false, true}) {
+    auto input = PlotInput::from_string(reinterpret_cast<const char*>(data + 1), size - 1);
+    PcPlatform pc(kinds[choice & 3]);
+    Kernel kernel(standard_font());
+    Run run(*input, kernel, pc, clock);
+    run.console = {sink, sink};
+    run.pauses_enabled = false;
+    options.hpgl2 = hpgl2;
+    if (start_up(run, options)) read_loop(run);
+  }
 
   // Again as --fit shows it, on a virtual display of a size the choice gives: a measuring
   // reading, then each page through its fitted view.
   options.display_width = 64 + choice * 7;
   options.display_height = 64 + (255 - choice) * 3;
+  options.hpgl2 = (choice & 1) != 0;
   PageFitter fitter;
   auto first = PlotInput::from_string(reinterpret_cast<const char*>(data + 1), size - 1);
   fitter.measure_plot(*first, options, AdapterKind::vga, kDefaultMaxPages, sink, clock);

@@ -274,6 +274,52 @@ TEST(Transform, RotationStaysInThePipeline) {
   EXPECT_EQ(row, 160);
 }
 
+TEST(Transform, TurnedWindowsLieOnTheViewport) {
+  // The 220 x 160 viewport; a window 160 wide and 220 high after odd quarter turns.
+  struct Case {
+    int turns;
+    double x, y;      // world
+    int column, row;  // row 0 at the top
+  };
+  const Case cases[] = {
+      {1, 0, 0, 220, 160},    {1, 160, 0, 220, 0},   {1, 0, 220, 0, 160},  {1, 40, 30, 190, 120},
+      {2, 0, 0, 220, 0},      {2, 220, 160, 0, 160}, {2, 20, 10, 200, 10},
+      {3, 0, 0, 0, 0},        {3, 160, 0, 0, 160},   {3, 40, 30, 30, 40},
+  };
+  for (const Case& c : cases) {
+    TestScreen screen(220, 160);
+    Kernel& k = screen.kernel;
+    if (c.turns % 2)
+      k.gfx_set_window_turned(0, 160, 0, 220, c.turns);
+    else
+      k.gfx_set_window_turned(0, 220, 0, 160, c.turns);
+    EXPECT_EQ(k.g.frame_turn, c.turns);
+    int16_t column, row;
+    ASSERT_EQ(k.gfx_world_to_pixel(c.x, c.y, column, row), 0);
+    EXPECT_EQ(column, c.column) << c.turns << ": " << c.x << "," << c.y;
+    EXPECT_EQ(row, c.row) << c.turns << ": " << c.x << "," << c.y;
+  }
+}
+
+TEST(Transform, TurnedClipRectangles) {
+  TestScreen screen(220, 160);
+  Kernel& k = screen.kernel;
+  k.gfx_set_window_turned(0, 160, 0, 220, 1);
+  k.gfx_set_clip(10, 20, 30, 40);  // x runs up the screen, y leftward from its right edge
+  EXPECT_EQ(k.g.active_clip.x_min, 180);
+  EXPECT_EQ(k.g.active_clip.x_max, 190);
+  EXPECT_EQ(k.g.active_clip.y_min, 10);
+  EXPECT_EQ(k.g.active_clip.y_max, 20);
+  k.gfx_set_clip(20, 10, 30, 40);  // inverted it stays inverted
+  EXPECT_GT(k.g.active_clip.y_min, k.g.active_clip.y_max);
+  k.gfx_set_window_turned(0, 220, 0, 160, 2);
+  k.gfx_set_clip(10, 20, 30, 40);
+  EXPECT_EQ(k.g.active_clip.x_min, 200);
+  EXPECT_EQ(k.g.active_clip.y_max, 130);
+  k.gfx_set_window(0, 220, 0, 160);  // an unturned window
+  EXPECT_EQ(k.g.frame_turn, 0);
+}
+
 TEST(Transform, DirectionInDegreesAndRadians) {
   TestScreen screen;
   Kernel& k = screen.kernel;

@@ -177,5 +177,38 @@ TEST(Dispatch, ACharacterThatBeginsNoMnemonicIsDroppedSilently) {
   }
 }
 
+TEST(Dispatch, Hpgl2InstructionsAreRememberedWhenSkipped) {
+  // Each instruction --hpgl2 draws sets its own bit; the rest set none.
+  for (size_t i = 0; i < std::size(kHpgl2Hinted); ++i) {
+    TestRun t(";");
+    dispatch(t.run, kHpgl2Hinted[i][0], kHpgl2Hinted[i][1]);
+    EXPECT_EQ(t.run.hpgl2_skipped, 1u << i) << kHpgl2Hinted[i];
+  }
+  for (const char* pair : {"TR", "MC", "PA", "SP", "LT", "IN", "CI", "SV"}) {
+    TestRun t(";");
+    dispatch(t.run, pair[0], pair[1]);
+    EXPECT_EQ(t.run.hpgl2_skipped, 0u) << pair;
+  }
+  EXPECT_EQ(hpgl2_skipped_names(0b100000000011u), "PM, FP, RF");
+}
+
+TEST(Dispatch, Hpgl2InstructionsReadTheirParametersWhenDrawn) {
+  // TR and MC have no effect on a screen, but their parameters are theirs.
+  const struct {
+    std::string pair, after, left;
+  } cases[] = {
+      {"TR", "0;PA", ";PA"}, {"MC", "1,90;PA", ";PA"}, {"PW", "0.5,3;PA", ";PA"},
+      {"NP", "8;PA", ";PA"}, {"EP", ";PA", ";PA"},     {"UL", "1,2,3,4;PA", "PA"},  // every parameter, as CR
+  };
+  for (const auto& c : cases) {
+    TestRun t(c.after);
+    t.run.hpgl2 = true;
+    dispatch(t.run, c.pair[0], c.pair[1]);
+    EXPECT_EQ(rest_of(t.run.input), c.left) << c.pair;
+    EXPECT_EQ(t.out_text(), "") << c.pair;
+    EXPECT_EQ(t.run.hpgl2_skipped, 0u) << c.pair;
+  }
+}
+
 }  // namespace
 }  // namespace penscope

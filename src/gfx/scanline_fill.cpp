@@ -1,0 +1,262 @@
+// The scanline fill: a pixel is filled when its centre lies inside the polygon by the
+// even/odd or the non-zero rule. A centre on an edge belongs to the area on the edge's
+// right, and an edge covers the rows from its lower end up to, not including, its upper
+// end; two polygons that share an edge therefore fill each pixel along it exactly once.
+//
+// Each edge is worked out from its lower end whichever way it runs, so an edge shared by
+// two polygons gives the same crossing in both. Rows are visited once, with the edges that
+// cross them; a row with many crossings counts them in a column array instead of sorting.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gfx/gfx.h"
+
+namespace penscope {
+
+namespace {
+
+// Polygons with at most this many edges test every edge on every row; larger ones keep a
+// list of the edges that cross the row.
+constexpr size_t kFewEdges = 16;
+// Rows crossed by at most this many edges sort the crossings; more are counted per column.
+constexpr size_t kFewCrossings = 64;
+
+// The standard 8 x 8 ordered-dither matrix: a cell is painted while its value is below
+// the shading level (0..64).
+constexpr uint8_t kBayer8[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
+};
+
+// The first whole number >= v, within [lo, hi]; a NaN gives lo. (Truncation rounds up
+// below zero and down above it; std::ceil would be a library call on every crossing.)
+inline int ceil_within(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;
+  if (v >= hi) return hi;
+  const int i = static_cast<int>(v);
+  return i < v ? i + 1 : i;
+}
+
+int positive_mod(int a, int m) {
+  const int r = a % m;
+  return r < 0 ? r + m : r;
+}
+
+}  // namespace
+
+bool Kernel::pixel_clip_box(int& left, int& right, int& bottom, int& top) const {
+  if (surface == nullptr || (view && view->measuring)) return false;
+  // The pixels a line clipped to the rectangle can reach, as gfx_line_ndc rounds them; in a
+  // view, only its input window bounds them.
+  double l = -INFINITY, r = INFINITY, b = -INFINITY, t = INFINITY;
+  if (!view || view->input_window_on) {
+    const Rect& clip = view ? view->input_window : g.active_clip;
+    const PixelPoint low = ndc_to_pixel(clip.x_min, clip.y_min), high = ndc_to_pixel(clip.x_max, clip.y_max);
+    l = std::floor(low.x + 0.5);
+    r = std::floor(high.x + 0.5);
+    b = std::floor(low.y + 0.5);
+    t = std::floor(high.y + 0.5);
+  }
+  // The surface's rows, counted upward from the bottom row as dev_line counts them.
+  const double lowest_row = static_cast<double>(g.device_y_max) - (surface->height() - 1);
+  const double lo_x = std::max(l, 0.0), hi_x = std::min(r, static_cast<double>(surface->width() - 1));
+  const double lo_y = std::max(b, lowest_row), hi_y = std::min(t, static_cast<double>(g.device_y_max));
+  if (!(lo_x <= hi_x && lo_y <= hi_y)) return false;
+  left = static_cast<int>(lo_x);
+  right = static_cast<int>(hi_x);
+  bottom = static_cast<int>(lo_y);
+  top = static_cast<int>(hi_y);
+  return true;
+}
+
+void Kernel::paint_span(int row, int first, int last, const FillPaint& paint) {
+  const PixelView screen = surface->view();
+  const int screen_row = g.device_y_max - row;
+  uint8_t* p = screen.data + static_cast<size_t>(screen_row) * screen.width;
+  const uint8_t ink = paint.colour >= 0 ? static_cast<uint8_t>(paint.colour) : 0;
+  switch (paint.kind) {
+    case FillPaint::Kind::solid:
+      std::memset(p + first, ink, static_cast<size_t>(last - first + 1));
+      return;
+    case FillPaint::Kind::shading: {
+      const uint8_t* order = kBayer8[screen_row & 7];
+      for (int c = first; c <= last; ++c) p[c] = order[c & 7] < paint.level ? ink : 0;
+      return;
+    }
+    case FillPaint::Kind::pattern: {
+      const RasterPattern& pattern = *paint.pattern;
+      const uint8_t* cells =
+          pattern.pens.data() + static_cast<size_t>(positive_mod(screen_row - paint.anchor_row, pattern.height)) *
+                                    static_cast<size_t>(pattern.width);
+      int i = positive_mod(first - paint.anchor_column, pattern.width);
+      for (int c = first; c <= last; ++c) {
+        p[c] = cells[i] != 0 ? ink : 0;
+        if (++i == pattern.width) i = 0;
+      }
+      return;
+    }
+  }
+}
+
+void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends, size_t rings, FillRule rule,
+                              const FillPaint& paint) {
+  if (paint.colour == 0) return;
+  if (paint.kind == FillPaint::Kind::pattern &&
+      (paint.pattern == nullptr || paint.pattern->width <= 0 || paint.pattern->height <= 0))
+    return;
+  int left, right, bottom, top;
+  if (!pixel_clip_box(left, right, bottom, top)) return;
+
+  FillScratch& s = fill_scratch_;
+  s.edges.clear();
+  int first_row = top + 1, end_row = bottom;
+  size_t begin = 0;
+  for (size_t ring = 0; ring < rings; ++ring) {
+    const size_t end = ring_ends[ring];
+    for (size_t i = begin; i < end; ++i) {
+      const PixelPoint a = points[i];
+      const PixelPoint b = points[i + 1 < end ? i + 1 : begin];
+      // A point off every finite place has no edge to give; the ring closes past it.
+      if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) continue;
+      if (a.y == b.y) continue;
+      const PixelPoint& low = a.y < b.y ? a : b;
+      const PixelPoint& high = a.y < b.y ? b : a;
+      FillScratch::Edge e;
+      e.first_row = ceil_within(low.y, bottom, top + 1);
+      e.end_row = ceil_within(high.y, bottom, top + 1);
+      if (e.first_row >= e.end_row) continue;
+      e.x_low = low.x;
+      e.y_low = low.y;
+      e.slope = (high.x - low.x) / (high.y - low.y);
+      e.winding = b.y > a.y ? 1 : -1;
+      s.edges.push_back(e);
+      first_row = std::min(first_row, e.first_row);
+      end_row = std::max(end_row, e.end_row);
+    }
+    begin = end;
+  }
+  if (s.edges.empty()) return;
+  const bool even_odd = rule == FillRule::even_odd;
+  auto inside = [even_odd](int winding) { return even_odd ? (winding & 1) != 0 : winding != 0; };
+
+  const size_t edge_count = s.edges.size();
+  const bool few_edges = edge_count <= kFewEdges;
+  if (!few_edges) {
+    // Edges bucketed by their first row.
+    const size_t rows = static_cast<size_t>(end_row - first_row);
+    s.row_start.assign(rows + 1, 0);
+    for (const FillScratch::Edge& e : s.edges) ++s.row_start[static_cast<size_t>(e.first_row - first_row) + 1];
+    for (size_t r = 0; r < rows; ++r) s.row_start[r + 1] += s.row_start[r];
+    // The edges themselves are put in that order, so that the rows read them in the
+    // order they lie in memory.
+    s.sorted.resize(edge_count);
+    s.active.assign(s.row_start.begin(), s.row_start.end() - 1);  // next free place per bucket
+    for (size_t i = 0; i < edge_count; ++i) {
+      const int slot = s.active[static_cast<size_t>(s.edges[i].first_row - first_row)]++;
+      s.sorted[static_cast<size_t>(slot)] = s.edges[i];
+    }
+    s.edges.swap(s.sorted);
+    s.active.clear();
+  }
+
+  const int columns_end = right + 1;  // crossings right of the box count there
+  auto column_of = [&](const FillScratch::Edge& e, int row) {
+    return ceil_within(e.x_low + (row - e.y_low) * e.slope, left, columns_end);
+  };
+  for (int row = first_row; row < end_row; ++row) {
+    s.crossings.clear();
+    if (few_edges) {
+      for (const FillScratch::Edge& e : s.edges)
+        if (row >= e.first_row && row < e.end_row) s.crossings.push_back({column_of(e, row), e.winding});
+    } else {
+      const size_t bucket = static_cast<size_t>(row - first_row);
+      for (int k = s.row_start[bucket]; k < s.row_start[bucket + 1]; ++k) s.active.push_back(k);
+      if (s.active.size() > kFewCrossings) {
+        // Many crossings: each column's share of the winding, then one pass along the row.
+        const size_t width = static_cast<size_t>(columns_end - left + 1);
+        if (s.delta.size() < width) s.delta.assign(width, 0);
+        int* delta = s.delta.data() - left;
+        int lo = columns_end, hi = left;
+        size_t kept = 0;
+        for (size_t k = 0; k < s.active.size(); ++k) {
+          const int index = s.active[k];
+          const FillScratch::Edge& e = s.edges[static_cast<size_t>(index)];
+          const int column = column_of(e, row);
+          delta[column] += e.winding;
+          lo = column < lo ? column : lo;
+          hi = column > hi ? column : hi;
+          if (row + 1 < e.end_row) s.active[kept++] = index;
+        }
+        s.active.resize(kept);
+        int winding = 0, span_start = -1;
+        for (int c = lo; c <= hi; ++c) {
+          winding += delta[c];
+          delta[c] = 0;
+          const bool in = c <= right && inside(winding);
+          if (in && span_start < 0) span_start = c;
+          if (!in && span_start >= 0) {
+            paint_span(row, span_start, c - 1, paint);
+            span_start = -1;
+          }
+        }
+        if (span_start >= 0) paint_span(row, span_start, std::min(hi, right), paint);
+        continue;
+      }
+      size_t kept = 0;
+      for (size_t k = 0; k < s.active.size(); ++k) {
+        const int index = s.active[k];
+        const FillScratch::Edge& e = s.edges[static_cast<size_t>(index)];
+        s.crossings.push_back({column_of(e, row), e.winding});
+        if (row + 1 < e.end_row) s.active[kept++] = index;
+      }
+      s.active.resize(kept);
+    }
+    if (s.crossings.empty()) continue;
+
+    // Insertion sort: the crossings of a row come nearly in order.
+    for (size_t i = 1; i < s.crossings.size(); ++i) {
+      const FillScratch::Crossing c = s.crossings[i];
+      size_t j = i;
+      for (; j > 0 && s.crossings[j - 1].column > c.column; --j) s.crossings[j] = s.crossings[j - 1];
+      s.crossings[j] = c;
+    }
+    int winding = 0;
+    for (size_t i = 0; i + 1 < s.crossings.size(); ++i) {
+      winding += s.crossings[i].winding;
+      const int from = s.crossings[i].column, to = s.crossings[i + 1].column - 1;
+      if (from <= to && from <= right && inside(winding)) paint_span(row, from, std::min(to, right), paint);
+    }
+  }
+}
+
+void Kernel::gfx_fill_polygon(const PolygonVertex* vertices, size_t count, FillRule rule, const FillPaint& paint) {
+  if (view && view->measuring) {
+    // What a fill could cover: the box of its vertices (a negative colour only erases).
+    if (paint.colour <= 0) return;
+    Rect box{INFINITY, -INFINITY, INFINITY, -INFINITY};
+    for (size_t i = 0; i < count; ++i) {
+      const PolygonVertex& v = vertices[i];
+      if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
+      box = {std::min(box.x_min, v.x), std::max(box.x_max, v.x), std::min(box.y_min, v.y), std::max(box.y_max, v.y)};
+    }
+    measure_box(box);
+    return;
+  }
+  FillScratch& s = fill_scratch_;
+  s.points.clear();
+  s.ring_ends.clear();
+  for (size_t i = 0; i < count; ++i) {
+    if ((vertices[i].flags & kVertexStartsRing) && i > 0) s.ring_ends.push_back(s.points.size());
+    s.points.push_back(ndc_to_pixel(vertices[i].x, vertices[i].y));
+  }
+  if (s.points.empty()) return;
+  s.ring_ends.push_back(s.points.size());
+  drew = true;
+  // The rings are copied out: filling reuses the scratch space for its edges only.
+  fill_pixel_rings(s.points.data(), s.ring_ends.data(), s.ring_ends.size(), rule, paint);
+}
+
+}  // namespace penscope

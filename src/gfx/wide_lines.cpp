@@ -1,0 +1,199 @@
+// Lines wider than a pixel: each one a filled polygon, with its ends and the joins between
+// lines that follow one another shaped as the line attributes ask.
+//
+// The pen is round on the paper, so on the screen it is an ellipse of radii rx and ry
+// pixels. The shapes are worked out in pen units, pixels divided by the radii, where the
+// pen is the unit circle; their corners are then taken back to pixels and filled.
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/gfx.h"
+
+namespace penscope {
+
+namespace {
+
+// Pens narrower than this many pixels draw the one-pixel line, as without pen widths.
+constexpr double kThinPenPixels = 1.5;
+
+bool same_pen(const PendingCap& cap, double rx, double ry, int16_t colour, const LineAttributes& a) {
+  return cap.radius_x == rx && cap.radius_y == ry && cap.colour == colour && cap.attributes.end == a.end &&
+         cap.attributes.join == a.join && cap.attributes.mitre_limit == a.mitre_limit;
+}
+
+}  // namespace
+
+bool Kernel::pen_is_wide(double& rx, double& ry) const {
+  rx = stroke_pen.radius_x * (view ? view->pixels_per_ndc_x : g.pixels_per_ndc_x);
+  ry = stroke_pen.radius_y * (view ? view->pixels_per_ndc_y : g.pixels_per_ndc_y);
+  // Written so that a NaN radius is thin.
+  return 2 * std::min(rx, ry) >= kThinPenPixels && std::isfinite(rx) && std::isfinite(ry);
+}
+
+void Kernel::fill_pen_polygon(const double* u, int count, double rx, double ry, int16_t colour) {
+  PixelPoint points[8];
+  for (int i = 0; i < count; ++i) points[i] = {u[2 * i] * rx, u[2 * i + 1] * ry};
+  const size_t end = static_cast<size_t>(count);
+  FillPaint paint;
+  paint.colour = colour;
+  fill_pixel_rings(points, &end, 1, FillRule::non_zero, paint);
+}
+
+void Kernel::fill_ellipse(PixelPoint centre, double rx, double ry, int16_t colour) {
+  if (colour == 0) return;
+  int left, right, bottom, top;
+  if (!pixel_clip_box(left, right, bottom, top)) return;
+  const double lowest = std::max(std::ceil(centre.y - ry), static_cast<double>(bottom));
+  const double highest = std::min(std::floor(centre.y + ry), static_cast<double>(top));
+  if (!(lowest <= highest)) return;
+  FillPaint paint;
+  paint.colour = colour;
+  for (int row = static_cast<int>(lowest); row <= static_cast<int>(highest); ++row) {
+    const double t = (row - centre.y) / ry;
+    const double half = rx * std::sqrt(std::max(0.0, 1 - t * t));
+    const double first = std::max(std::ceil(centre.x - half), static_cast<double>(left));
+    const double last = std::min(std::floor(centre.x + half), static_cast<double>(right));
+    if (first <= last) paint_span(row, static_cast<int>(first), static_cast<int>(last), paint);
+  }
+}
+
+// The shape the pen leaves at one point: a disc for round ends, otherwise a square.
+void Kernel::wide_footprint(PixelPoint at, double rx, double ry) {
+  if (stroke_pen.attributes.end == LineEnd::round) {
+    fill_ellipse(at, rx, ry, g.colour);
+    return;
+  }
+  const double x = at.x / rx, y = at.y / ry;
+  const double square[8] = {x - 1, y - 1, x + 1, y - 1, x + 1, y + 1, x - 1, y + 1};
+  fill_pen_polygon(square, 4, rx, ry, g.colour);
+}
+
+// The end of a line at `at`, reaching out along (ux, uy).
+void Kernel::wide_cap(const PendingCap& cap, PixelPoint at, double ux, double uy) {
+  const double rx = cap.radius_x, ry = cap.radius_y;
+  const double x = at.x / rx, y = at.y / ry;
+  const double nx = -uy, ny = ux;
+  switch (cap.attributes.end) {
+    case LineEnd::butt:
+      return;
+    case LineEnd::square: {
+      const double box[8] = {x + nx, y + ny, x + nx + ux, y + ny + uy, x - nx + ux, y - ny + uy, x - nx, y - ny};
+      fill_pen_polygon(box, 4, rx, ry, cap.colour);
+      return;
+    }
+    case LineEnd::triangular: {
+      const double tip[6] = {x + nx, y + ny, x + ux, y + uy, x - nx, y - ny};
+      fill_pen_polygon(tip, 3, rx, ry, cap.colour);
+      return;
+    }
+    case LineEnd::round:
+      fill_ellipse(at, rx, ry, cap.colour);
+      return;
+  }
+}
+
+// The corner where the line that ended at before.end turns into the direction (ux, uy).
+void Kernel::wide_join(const PendingCap& before, double ux, double uy) {
+  const double rx = before.radius_x, ry = before.radius_y;
+  const double x = before.end.x / rx, y = before.end.y / ry;
+  const double dot = before.ux * ux + before.uy * uy;
+  const double cross = before.ux * uy - before.uy * ux;
+  if (cross == 0 && dot > 0) return;  // straight on
+  // The outer side of the corner: right of a left turn, left of a right turn.
+  const double side = cross > 0 ? -1 : 1;
+  const double n1x = -before.uy * side, n1y = before.ux * side;
+  const double n2x = -uy * side, n2y = ux * side;
+  const double bevel[6] = {x, y, x + n1x, y + n1y, x + n2x, y + n2y};
+
+  LineJoin join = before.attributes.join;
+  if (join == LineJoin::mitre || join == LineJoin::mitre_bevel) {
+    // The mitre is 1 / sin(half the angle between the lines) line widths long; a longer one
+    // than the limit is cut back to the bevel.
+    const double limit = std::max(before.attributes.mitre_limit, 1.0);
+    const double length = 1 / std::sqrt((1 + dot) / 2);
+    if (!(length <= limit)) join = LineJoin::bevel;
+  }
+  switch (join) {
+    case LineJoin::none:
+      return;
+    case LineJoin::round:
+      fill_ellipse(before.end, rx, ry, before.colour);
+      return;
+    case LineJoin::bevel:
+      fill_pen_polygon(bevel, 3, rx, ry, before.colour);
+      return;
+    case LineJoin::triangular: {
+      // A point half the width out along the corner's bisector.
+      const double bx = n1x + n2x, by = n1y + n2y;
+      const double b = std::hypot(bx, by);
+      if (!(b > 0)) return fill_pen_polygon(bevel, 3, rx, ry, before.colour);
+      const double corner[8] = {x, y, x + n1x, y + n1y, x + bx / b, y + by / b, x + n2x, y + n2y};
+      fill_pen_polygon(corner, 4, rx, ry, before.colour);
+      return;
+    }
+    case LineJoin::mitre:
+    case LineJoin::mitre_bevel: {
+      // Where the two outer edges meet.
+      const double tx = (n1x + n2x) / (1 + dot), ty = (n1y + n2y) / (1 + dot);
+      const double corner[8] = {x, y, x + n1x, y + n1y, x + tx, y + ty, x + n2x, y + n2y};
+      fill_pen_polygon(corner, 4, rx, ry, before.colour);
+      return;
+    }
+  }
+}
+
+void Kernel::wide_line(PixelPoint from, PixelPoint to, double rx, double ry, bool joins) {
+  const double ax = from.x / rx, ay = from.y / ry, bx = to.x / rx, by = to.y / ry;
+  const double dx = bx - ax, dy = by - ay;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0)) {
+    // A line without length is the pen's footprint, unless it continues a line there.
+    if (joins && pending_cap_.waiting && pending_cap_.end.x == from.x && pending_cap_.end.y == from.y) return;
+    gfx_finish_strokes();
+    wide_footprint(from, rx, ry);
+    return;
+  }
+  const double ux = dx / length, uy = dy / length;
+  const PendingCap current{true, to, ux, uy, rx, ry, g.colour, stroke_pen.attributes};
+
+  bool joined = false;
+  if (joins && pending_cap_.waiting) {
+    if (pending_cap_.end.x == from.x && pending_cap_.end.y == from.y &&
+        same_pen(pending_cap_, rx, ry, g.colour, stroke_pen.attributes)) {
+      wide_join(pending_cap_, ux, uy);
+      joined = true;
+      pending_cap_.waiting = false;
+    } else {
+      gfx_finish_strokes();
+    }
+  }
+  if (!joined) wide_cap(current, from, -ux, -uy);
+
+  const double nx = -uy, ny = ux;
+  const double body[8] = {ax + nx, ay + ny, bx + nx, by + ny, bx - nx, by - ny, ax - nx, ay - ny};
+  fill_pen_polygon(body, 4, rx, ry, g.colour);
+
+  if (joins)
+    pending_cap_ = current;
+  else
+    wide_cap(current, to, ux, uy);
+}
+
+void Kernel::gfx_stroke_continue(double x1, double y1, double x2, double y2) {
+  double rx, ry;
+  if (!stroke_pen.active || g.line_style != 1 || !pen_is_wide(rx, ry)) return;
+  gfx_finish_strokes();
+  const PixelPoint from = ndc_to_pixel(x1, y1), to = ndc_to_pixel(x2, y2);
+  const double dx = (to.x - from.x) / rx, dy = (to.y - from.y) / ry;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0)) return;
+  pending_cap_ = {true, to, dx / length, dy / length, rx, ry, g.colour, stroke_pen.attributes};
+}
+
+void Kernel::gfx_finish_strokes() {
+  if (!pending_cap_.waiting) return;
+  pending_cap_.waiting = false;
+  wide_cap(pending_cap_, pending_cap_.end, pending_cap_.ux, pending_cap_.uy);
+}
+
+}  // namespace penscope

@@ -1,0 +1,170 @@
+// The scanline fill on a 221 x 161 screen with the identity window, where world units,
+// normalised units and pixels are one: a pixel is filled when its centre is inside.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "gfx/test_screen.h"
+
+namespace penscope::testing {
+namespace {
+
+struct Screen : TestScreen {
+  Screen() : TestScreen(220, 160) { identity_window(); }
+
+  // Rings given as point lists; each ring is closed.
+  Pixels fill(const std::vector<std::vector<PixelPoint>>& rings, FillRule rule, int16_t colour = 7) {
+    std::vector<PolygonVertex> v;
+    for (const auto& ring : rings)
+      for (size_t i = 0; i < ring.size(); ++i)
+        v.push_back({ring[i].x, ring[i].y, static_cast<uint8_t>(i == 0 ? kVertexStartsRing : 0)});
+    FillPaint paint;
+    paint.colour = colour;
+    kernel.gfx_fill_polygon(v.data(), v.size(), rule, paint);
+    return lit();
+  }
+  void clear() { surface.reset(221, 161); }
+};
+
+Pixels box(int x1, int y1, int x2, int y2) {
+  Pixels out;
+  for (int x = x1; x <= x2; ++x)
+    for (int y = y1; y <= y2; ++y) out.insert({x, y});
+  return out;
+}
+
+// A pentagram drawn in one stroke: its centre is wound twice.
+std::vector<PixelPoint> pentagram(double cx, double cy, double r) {
+  std::vector<PixelPoint> p;
+  for (int k = 0; k < 5; ++k) {
+    const double a = M_PI / 2 + k * 4 * M_PI / 5;
+    p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+  }
+  return p;
+}
+
+bool has(const Pixels& p, int x, int y) { return p.count({x, y}) != 0; }
+
+TEST(ScanlineFill, PixelCentresOnTheOutlineBelongToTheRightAndAbove) {
+  Screen s;
+  // Edges on pixel centres: the left and lower edges take their centres, the right and
+  // upper ones do not.
+  EXPECT_EQ(s.fill({{{10, 10}, {20, 10}, {20, 15}, {10, 15}}}, FillRule::even_odd), box(10, 10, 19, 14));
+  s.clear();
+  // Edges between centres: the centres inside, whichever way round the ring runs.
+  EXPECT_EQ(s.fill({{{10.5, 15.5}, {20.5, 15.5}, {20.5, 10.5}, {10.5, 10.5}}}, FillRule::non_zero),
+            box(11, 11, 20, 15));
+}
+
+TEST(ScanlineFill, PentagramByEachRule) {
+  Screen s;
+  const Pixels even_odd = s.fill({pentagram(110, 80, 60)}, FillRule::even_odd);
+  s.clear();
+  const Pixels non_zero = s.fill({pentagram(110, 80, 60)}, FillRule::non_zero);
+  EXPECT_FALSE(has(even_odd, 110, 80));  // the centre, crossed twice
+  EXPECT_TRUE(has(non_zero, 110, 80));   // wound twice
+  EXPECT_TRUE(has(even_odd, 110, 135));  // the top point
+  EXPECT_TRUE(has(non_zero, 110, 135));
+  EXPECT_FALSE(has(non_zero, 110, 141));  // beyond it
+  // Outside the inner pentagon both rules agree.
+  for (const auto& p : even_odd) {
+    if (std::hypot(p.first - 110, p.second - 80) > 25) {
+      EXPECT_TRUE(has(non_zero, p.first, p.second));
+    }
+  }
+}
+
+TEST(ScanlineFill, SquareWithAHoleAsTwoRings) {
+  Screen s;
+  const std::vector<PixelPoint> outer = {{20, 20}, {100, 20}, {100, 100}, {20, 100}};
+  const std::vector<PixelPoint> inner_same = {{40, 40}, {80, 40}, {80, 80}, {40, 80}};
+  const std::vector<PixelPoint> inner_back = {{40, 40}, {40, 80}, {80, 80}, {80, 40}};
+  Pixels frame = box(20, 20, 99, 99);
+  for (const auto& p : box(40, 40, 79, 79)) frame.erase(p);
+  EXPECT_EQ(s.fill({outer, inner_same}, FillRule::even_odd), frame);
+  s.clear();
+  EXPECT_EQ(s.fill({outer, inner_back}, FillRule::non_zero), frame);  // wound back out
+  s.clear();
+  EXPECT_EQ(s.fill({outer, inner_same}, FillRule::non_zero), box(20, 20, 99, 99));  // wound twice
+}
+
+TEST(ScanlineFill, PolygonsSharingEdgesFillEveryPixelOnce) {
+  // A square cut along slanted and broken lines, each piece filled on its own.
+  const std::vector<std::vector<PixelPoint>> pieces = {
+      {{10.3, 10.7}, {57.1, 10.7}, {33.33, 60.2}},
+      {{57.1, 10.7}, {90.9, 10.7}, {90.9, 75.25}, {33.33, 60.2}},
+      {{10.3, 10.7}, {33.33, 60.2}, {10.3, 99.9}},
+      {{33.33, 60.2}, {90.9, 75.25}, {90.9, 99.9}, {10.3, 99.9}},
+  };
+  Screen s;
+  const Pixels whole = s.fill({{{10.3, 10.7}, {90.9, 10.7}, {90.9, 99.9}, {10.3, 99.9}}}, FillRule::even_odd);
+  Pixels seen;
+  size_t total = 0;
+  for (const auto& piece : pieces) {
+    s.clear();
+    const Pixels p = s.fill({piece}, FillRule::even_odd);
+    total += p.size();
+    seen += p;
+  }
+  EXPECT_EQ(seen, whole);
+  EXPECT_EQ(total, whole.size());  // no pixel twice
+}
+
+TEST(ScanlineFill, KeepsToTheClipRectangle) {
+  Screen s;
+  s.kernel.gfx_set_clip(50, 60, 50, 60);
+  EXPECT_EQ(s.fill({{{-1e9, -1e9}, {1e9, -1e9}, {1e9, 1e9}, {-1e9, 1e9}}}, FillRule::even_odd), box(50, 50, 60, 60));
+  s.clear();
+  EXPECT_TRUE(s.fill({{{0, 0}, {10, 0}, {NAN, 5}}}, FillRule::even_odd).empty());
+}
+
+TEST(ScanlineFill, ManyVerticesAndManyCrossings) {
+  // A disc of 100000 vertices, and a comb whose rows cross it hundreds of times.
+  Screen s;
+  std::vector<PixelPoint> disc;
+  for (int k = 0; k < 100000; ++k) disc.push_back({110 + 50 * std::cos(k * 2 * M_PI / 100000), 80 + 50 * std::sin(k * 2 * M_PI / 100000)});
+  const Pixels d = s.fill({disc}, FillRule::even_odd);
+  size_t inside = 0;
+  for (int x = 0; x <= 220; ++x)
+    for (int y = 0; y <= 160; ++y) inside += std::hypot(x - 110, y - 80) < 49.999;
+  EXPECT_NEAR(static_cast<double>(d.size()), static_cast<double>(inside), 8);
+  s.clear();
+  // Teeth 0.5 wide every 1.0 between columns: every tooth holds one centre per row.
+  std::vector<PixelPoint> comb = {{200.75, 10}, {200.75, 150}};
+  for (int k = 199; k >= 0; --k) {
+    comb.push_back({k + 0.75, 150});
+    comb.push_back({k + 0.75, 20});
+    comb.push_back({k + 0.25, 20});
+    comb.push_back({k + 0.25, 150});
+  }
+  comb.push_back({0.25, 10});
+  const Pixels c = s.fill({comb}, FillRule::non_zero);
+  EXPECT_EQ(c, box(1, 10, 200, 149));
+}
+
+TEST(ScanlineFill, ShadingAndPatternCells) {
+  Screen s;
+  FillPaint paint;
+  paint.colour = 3;
+  paint.kind = FillPaint::Kind::shading;
+  paint.level = 32;  // half of the 8 x 8 order
+  const PolygonVertex square[] = {{0, 0, kVertexStartsRing}, {64, 0, 0}, {64, 64, 0}, {0, 64, 0}};
+  s.kernel.gfx_fill_polygon(square, 4, FillRule::even_odd, paint);
+  EXPECT_EQ(s.lit().size(), 64u * 64u / 2);
+  s.clear();
+  RasterPattern checker;
+  checker.width = checker.height = 2;
+  checker.pens = {1, 0, 0, 1};
+  paint.kind = FillPaint::Kind::pattern;
+  paint.pattern = &checker;
+  paint.anchor_column = 0;
+  paint.anchor_row = 0;
+  s.kernel.gfx_fill_polygon(square, 4, FillRule::even_odd, paint);
+  const Pixels p = s.lit();
+  EXPECT_EQ(p.size(), 64u * 64u / 2);
+  for (const auto& [x, y] : p) EXPECT_EQ((x + (160 - y)) % 2, 0) << x << "," << y;
+}
+
+}  // namespace
+}  // namespace penscope::testing
