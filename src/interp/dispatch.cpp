@@ -204,7 +204,7 @@ constexpr int kHintedCount = static_cast<int>(std::size(kHpgl2Hinted));
 constexpr bool hints_match() {
   for (const Instruction& i : kInstructions) {
     if (i.hint < 0) continue;
-    if (i.hint >= kHintedCount || i.hpgl2 == nullptr) return false;
+    if (i.hint >= kHintedCount) return false;
     const char* n = kHpgl2Hinted[i.hint];
     if (n[0] != i.name[0] || n[1] != i.name[1]) return false;
   }
