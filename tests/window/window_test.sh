@@ -16,9 +16,10 @@ fail() {
   [ -n "$run" ] && kill "$run" 2>/dev/null
 }
 
-# A display of our own: Xvfb picks a free number and tells it through the descriptor.
+# A display of our own: Xvfb picks a free number and tells it through the descriptor. It must
+# not reset when the last client leaves: a window opened during a reset finds no display.
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb ${run:-} 2>/dev/null; rm -rf "$work"' EXIT
 read -r -t 10 number <&"$fd" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
