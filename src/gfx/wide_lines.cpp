@@ -33,10 +33,7 @@ bool Kernel::pen_is_wide(double& rx, double& ry) const {
 void Kernel::fill_pen_polygon(const double* u, int count, double rx, double ry, int16_t colour) {
   PixelPoint points[8];
   for (int i = 0; i < count; ++i) points[i] = {u[2 * i] * rx, u[2 * i + 1] * ry};
-  const size_t end = static_cast<size_t>(count);
-  FillPaint paint;
-  paint.colour = colour;
-  fill_pixel_rings(points, &end, 1, FillRule::non_zero, paint);
+  fill_convex(points, count, colour);
 }
 
 void Kernel::fill_ellipse(PixelPoint centre, double rx, double ry, int16_t colour) {
