@@ -407,22 +407,28 @@ class Kernel {
   // A convex polygon of up to 8 corners in one colour: the wide lines' pieces.
   void fill_convex(const PixelPoint* points, int count, int16_t colour);
   static void solid_span(uint8_t* row, int first, int last, uint8_t ink) {
-    // Spans of a wide line are mostly a few to a few hundred pixels: eight at a time, the
-    // last eight overlapping, costs less than a call.
+    // Spans of a wide line are mostly a few to a few dozen pixels: a few overlapping stores
+    // cost less than a call (and a loop of stores would be made into one).
     uint8_t* p = row + first;
     const size_t n = static_cast<size_t>(last - first + 1);
-    if (n < 8) {
-      for (size_t i = 0; i < n; ++i) p[i] = ink;
-      return;
-    }
-    if (n > 256) {
-      std::memset(p, ink, n);
-      return;
-    }
     const uint64_t word = 0x0101010101010101ull * ink;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) std::memcpy(p + i, &word, 8);
-    std::memcpy(p + n - 8, &word, 8);
+    if (n >= 8 && n <= 32) {
+      std::memcpy(p, &word, 8);
+      std::memcpy(p + n - 8, &word, 8);
+      if (n > 16) {
+        std::memcpy(p + 8, &word, 8);
+        std::memcpy(p + n - 16, &word, 8);
+      }
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(p, &word, 4);
+      std::memcpy(p + n - 4, &word, 4);
+    } else if (n < 4) {
+      p[0] = ink;
+      p[n / 2] = ink;
+      p[n - 1] = ink;
+    } else {
+      std::memset(p, ink, n);
+    }
   }
   // The pixel box lines may reach: the clip rectangle in pixels, within the surface.
   bool pixel_clip_box(int& left, int& right, int& bottom, int& top) const;

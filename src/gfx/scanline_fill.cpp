@@ -135,7 +135,12 @@ void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
     breaks[b++] = edges[k].first_row;
     breaks[b++] = edges[k].end_row;
   }
-  std::sort(breaks, breaks + b);
+  for (int i = 1; i < b; ++i) {  // a handful: insertion sort
+    const int v = breaks[i];
+    int j = i;
+    for (; j > 0 && breaks[j - 1] > v; --j) breaks[j] = breaks[j - 1];
+    breaks[j] = v;
+  }
   for (int i = 0; i + 1 < b; ++i) {
     const int from = breaks[i], to = breaks[i + 1];
     if (from == to) continue;
