@@ -29,6 +29,8 @@ void hpgl2_defaults(Run& run);
 void polygon_mode_handler(Run& run);  // PM: [0 | 1 | 2]
 void fill_polygon_handler(Run& run);  // FP: [0 even/odd | 1 non-zero]
 void edge_polygon_handler(Run& run);  // EP
+// The fill of RA and RR with FT 10's shading or FT 11's pattern (world corners).
+void hpgl2_fill_rect(Run& run, double x0, double y0, double x1, double y1);
 // Runs a pen movement (PA PR PD PU PE); in polygon mode its points go to the polygon buffer.
 template <class Movement>
 void polygon_points(Run& run, Movement&& movement);
@@ -56,6 +58,7 @@ void number_of_pens_handler(Run& run);  // NP: [count]
 void pen_colour_handler(Run& run);      // PC: [pen [, red, green, blue]]
 void colour_range_handler(Run& run);    // CR: [black, white of red, green, blue]
 void hpgl2_select_pen_handler(Run& run);  // SP: the pen's own colour and width
+void hpgl2_select_pen(Run& run, bool given, double value);  // SP's work, and PE's pen flag
 void reset_pen_colours(Run& run);
 void apply_pen_colour(Run& run);  // the selected pen's colour as the drawing colour
 // The palette colour nearest to red, green, blue (0..255), colour 0 (the paper) left out.

@@ -146,7 +146,8 @@ void fill_rect(Run& run, double x0, double y0, double x1, double y1) {
       if (ps.fill_type == 3) hatch_rect(run, x0, y0, x1, y1, spacing, params.angle + 90);
       return;
     }
-    default:  // FT 10 and FT 11 leave the outline alone
+    default:  // FT 10 and FT 11 leave the outline alone, unless HP-GL/2 draws them (--hpgl2)
+      if (run.hpgl2) hpgl2_fill_rect(run, x0, y0, x1, y1);
       return;
   }
 }

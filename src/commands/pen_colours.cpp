@@ -122,6 +122,10 @@ void colour_range_handler(Run& run) {
 void hpgl2_select_pen_handler(Run& run) {
   double value = 0;
   const bool given = get_val(run, value) != 0;
+  hpgl2_select_pen(run, given, value);
+}
+
+void hpgl2_select_pen(Run& run, bool given, double value) {
   select_pen(run, run.plotter.max_colour, given, value);
   Hpgl2State& hs = run.hpgl2_state;
   hs.pen = static_cast<int16_t>(given ? std::max(std::min(truncate_to<int>(value), kHpgl2Pens - 1), 0) : 0);

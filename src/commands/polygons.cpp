@@ -200,6 +200,35 @@ void anchor_pixel(const Run& run, const RasterPattern& pattern, int& column, int
   row = within(k.g.device_y_max - std::floor(p.y + 0.5), pattern.height);
 }
 
+// How FT's shading (FT 10) or raster pattern (FT 11) covers pixels, or solid.
+FillPaint area_paint(const Run& run, int16_t colour) {
+  const PlotterState& ps = run.plotter;
+  FillPaint paint;
+  paint.colour = colour;
+  switch (ps.fill_type) {
+    case 4: {  // FT 10: shading by its level in per cent
+      const double level = std::max(std::min(ps.fill_params[4].spacing, 100.0), 0.0);
+      paint.kind = FillPaint::Kind::shading;
+      paint.level = truncate_to<int>(level * 64 / 100 + 0.5);
+      break;
+    }
+    case 5: {  // FT 11: a raster pattern of RF
+      const int index = truncate_to<int>(ps.fill_params[5].spacing);
+      const RasterPattern* pattern =
+          index >= 1 && index <= 8 ? &run.hpgl2_state.raster_patterns[static_cast<size_t>(index - 1)] : nullptr;
+      if (pattern != nullptr && pattern->width > 0) {
+        paint.kind = FillPaint::Kind::pattern;
+        paint.pattern = pattern;
+        anchor_pixel(run, *pattern, paint.anchor_column, paint.anchor_row);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return paint;
+}
+
 }  // namespace
 
 void close_subpolygon(Run& run) {
@@ -254,37 +283,26 @@ void fill_polygon_handler(Run& run) {
   const std::vector<PolygonVertex>& v = k.polygon.vertices;
   if (v.empty()) return;
   page_marked(run, 1);
-
-  const PlotterState& ps = run.plotter;
-  FillPaint paint;
-  paint.colour = k.g.colour;
-  switch (ps.fill_type) {
-    case 2:
-    case 3:
-      hatch_polygon(run, rule, ps.fill_type == 3);
-      return;
-    case 4: {  // FT 10: shading by its level in per cent
-      const double level = std::max(std::min(ps.fill_params[4].spacing, 100.0), 0.0);
-      paint.kind = FillPaint::Kind::shading;
-      paint.level = truncate_to<int>(level * 64 / 100 + 0.5);
-      break;
-    }
-    case 5: {  // FT 11: a raster pattern of RF
-      const int index = truncate_to<int>(ps.fill_params[5].spacing);
-      const RasterPattern* pattern =
-          index >= 1 && index <= 8 ? &run.hpgl2_state.raster_patterns[static_cast<size_t>(index - 1)] : nullptr;
-      if (pattern != nullptr && pattern->width > 0) {
-        paint.kind = FillPaint::Kind::pattern;
-        paint.pattern = pattern;
-        anchor_pixel(run, *pattern, paint.anchor_column, paint.anchor_row);
-      }
-      break;
-    }
-    default:
-      break;
+  const int16_t type = run.plotter.fill_type;
+  if (type == 2 || type == 3) {
+    hatch_polygon(run, rule, type == 3);
+    return;
   }
   k.gfx_finish_strokes();
-  k.gfx_fill_polygon(v.data(), v.size(), rule, paint);
+  k.gfx_fill_polygon(v.data(), v.size(), rule, area_paint(run, k.g.colour));
+}
+
+void hpgl2_fill_rect(Run& run, double x0, double y0, double x1, double y1) {
+  Kernel& k = run.kernel;
+  PolygonVertex corners[4];
+  const double x[4] = {x0, x1, x1, x0}, y[4] = {y0, y0, y1, y1};
+  for (int i = 0; i < 4; ++i) {
+    k.world_to_ndc(x[i], y[i], corners[i].x, corners[i].y);
+    k.rotate(corners[i].x, corners[i].y);
+    corners[i].flags = i == 0 ? kVertexStartsRing : 0;
+  }
+  // In the colour the outline and FP draw in.
+  k.gfx_fill_polygon(corners, 4, FillRule::even_odd, area_paint(run, k.g.colour));
 }
 
 void edge_polygon_handler(Run& run) {

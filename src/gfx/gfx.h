@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/hpgl2_state.h"
@@ -395,7 +396,7 @@ class Kernel {
   void wide_cap(const PendingCap& cap, PixelPoint at, double ux, double uy);
   void wide_footprint(PixelPoint at, double rx, double ry);
   void wide_join(const PendingCap& before, double ux, double uy);
-  // A polygon given in pen units (x / rx, y / ry) around nothing in particular.
+  // A convex polygon given in pen units (x / rx, y / ry).
   void fill_pen_polygon(const double* u, int count, double rx, double ry, int16_t colour);
   void fill_ellipse(PixelPoint centre, double rx, double ry, int16_t colour);
 
@@ -403,6 +404,32 @@ class Kernel {
   void fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends, size_t rings, FillRule rule,
                         const FillPaint& paint);
   void paint_span(int row, int first, int last, const FillPaint& paint);
+  // A convex polygon of up to 8 corners in one colour: the wide lines' pieces.
+  void fill_convex(const PixelPoint* points, int count, int16_t colour);
+  static void solid_span(uint8_t* row, int first, int last, uint8_t ink) {
+    // Spans of a wide line are mostly a few to a few dozen pixels: a few overlapping stores
+    // cost less than a call (and a loop of stores would be made into one).
+    uint8_t* p = row + first;
+    const size_t n = static_cast<size_t>(last - first + 1);
+    const uint64_t word = 0x0101010101010101ull * ink;
+    if (n >= 8 && n <= 32) {
+      std::memcpy(p, &word, 8);
+      std::memcpy(p + n - 8, &word, 8);
+      if (n > 16) {
+        std::memcpy(p + 8, &word, 8);
+        std::memcpy(p + n - 16, &word, 8);
+      }
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(p, &word, 4);
+      std::memcpy(p + n - 4, &word, 4);
+    } else if (n < 4) {
+      p[0] = ink;
+      p[n / 2] = ink;
+      p[n - 1] = ink;
+    } else {
+      std::memset(p, ink, n);
+    }
+  }
   // The pixel box lines may reach: the clip rectangle in pixels, within the surface.
   bool pixel_clip_box(int& left, int& right, int& bottom, int& top) const;
 

@@ -209,6 +209,19 @@ void Kernel::styled_line(int px1, int py1, int px2, int py2) {
 }
 
 void Kernel::gfx_stroke_ndc(double x1, double y1, double x2, double y2) {
+  if (view && view->measuring) {
+    // The line's ends with the pen around them, whatever width it will come to on the screen.
+    if (g.colour == 0 || g.kernel_pen_down == 0) return;
+    drew = true;
+    // A negative colour only erases: it shows nothing on an empty page.
+    if (g.colour < 0 || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+    // The part inside an input window, as a narrow line is measured.
+    if (view->input_window_on && !clip_line(view->input_window, x1, y1, x2, y2)) return;
+    const double rx = stroke_pen.radius_x, ry = stroke_pen.radius_y;
+    if (g.line_style != 2) measure_box({x1 - rx, x1 + rx, y1 - ry, y1 + ry});
+    measure_box({x2 - rx, x2 + rx, y2 - ry, y2 + ry});
+    return;
+  }
   double rx, ry;
   if (!pen_is_wide(rx, ry)) {
     gfx_line_ndc(x1, y1, x2, y2);
@@ -217,14 +230,6 @@ void Kernel::gfx_stroke_ndc(double x1, double y1, double x2, double y2) {
   if (g.colour == 0 || g.kernel_pen_down == 0) return;
   drew = true;
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-  if (view && view->measuring) {
-    // The line's ends with the pen around them.
-    if (g.colour < 0) return;
-    const double rx = stroke_pen.radius_x, ry = stroke_pen.radius_y;
-    if (g.line_style != 2) measure_box({x1 - rx, x1 + rx, y1 - ry, y1 + ry});
-    measure_box({x2 - rx, x2 + rx, y2 - ry, y2 + ry});
-    return;
-  }
   if (g.line_style == 2) {
     gfx_finish_strokes();
     wide_footprint(ndc_to_pixel(x2, y2), rx, ry);

@@ -31,13 +31,13 @@ constexpr uint8_t kBayer8[8][8] = {
     {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
 };
 
-// The first whole number >= v, within [lo, hi]; a NaN gives lo. (Truncation rounds up
-// below zero and down above it; std::ceil would be a library call on every crossing.)
+// The first whole number >= v, within [lo, hi]; a NaN gives lo. Without branches: truncation
+// rounds up below zero and down above it, and std::ceil would be a library call.
 inline int ceil_within(double v, int lo, int hi) {
-  if (!(v > lo)) return lo;
-  if (v >= hi) return hi;
+  v = v > lo ? v : lo;
+  v = v < hi ? v : hi;
   const int i = static_cast<int>(v);
-  return i < v ? i + 1 : i;
+  return i + (i < v);
 }
 
 int positive_mod(int a, int m) {
@@ -79,7 +79,7 @@ void Kernel::paint_span(int row, int first, int last, const FillPaint& paint) {
   const uint8_t ink = paint.colour >= 0 ? static_cast<uint8_t>(paint.colour) : 0;
   switch (paint.kind) {
     case FillPaint::Kind::solid:
-      std::memset(p + first, ink, static_cast<size_t>(last - first + 1));
+      solid_span(p, first, last, ink);
       return;
     case FillPaint::Kind::shading: {
       const uint8_t* order = kBayer8[screen_row & 7];
@@ -97,6 +97,82 @@ void Kernel::paint_span(int row, int first, int last, const FillPaint& paint) {
         if (++i == pattern.width) i = 0;
       }
       return;
+    }
+  }
+}
+
+void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
+  if (colour == 0) return;
+  int left, right, bottom, top;
+  if (!pixel_clip_box(left, right, bottom, top)) return;
+  FillScratch::Edge edges[8];
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const PixelPoint a = points[i];
+    const PixelPoint b = points[i + 1 < count ? i + 1 : 0];
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+    if (a.y == b.y) continue;
+    const PixelPoint& low = a.y < b.y ? a : b;
+    const PixelPoint& high = a.y < b.y ? b : a;
+    FillScratch::Edge& e = edges[n];
+    e.first_row = ceil_within(low.y, bottom, top + 1);
+    e.end_row = ceil_within(high.y, bottom, top + 1);
+    if (e.first_row >= e.end_row) continue;
+    e.x_low = low.x;
+    e.y_low = low.y;
+    e.slope = (high.x - low.x) / (high.y - low.y);
+    ++n;
+  }
+  const PixelView screen = surface->view();
+  const uint8_t ink = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
+  const int columns_end = right + 1;
+  // Bands of rows between the corners' rows: within one the same edges cross every row. A
+  // convex outline crosses a row twice (a corner on the row counts for one of its edges
+  // only), and the span runs from the one crossing to the other.
+  int breaks[17];
+  int b = 0;
+  for (int k = 0; k < n; ++k) {
+    breaks[b++] = edges[k].first_row;
+    breaks[b++] = edges[k].end_row;
+  }
+  for (int i = 1; i < b; ++i) {  // a handful: insertion sort
+    const int v = breaks[i];
+    int j = i;
+    for (; j > 0 && breaks[j - 1] > v; --j) breaks[j] = breaks[j - 1];
+    breaks[j] = v;
+  }
+  for (int i = 0; i + 1 < b; ++i) {
+    const int from = breaks[i], to = breaks[i + 1];
+    if (from == to) continue;
+    const FillScratch::Edge* crossing[8];
+    int c = 0;
+    for (int k = 0; k < n; ++k)
+      if (edges[k].first_row <= from && edges[k].end_row >= to) crossing[c++] = &edges[k];
+    if (c < 2) continue;
+    if (c == 2) {  // the common band: one edge on each side
+      const FillScratch::Edge& e0 = *crossing[0];
+      const FillScratch::Edge& e1 = *crossing[1];
+      for (int row = from; row < to; ++row) {
+        const int c0 = ceil_within(e0.x_low + (row - e0.y_low) * e0.slope, left, columns_end);
+        const int c1 = ceil_within(e1.x_low + (row - e1.y_low) * e1.slope, left, columns_end);
+        const int lo = c0 < c1 ? c0 : c1, hi = c0 < c1 ? c1 : c0;
+        if (lo >= hi) continue;
+        uint8_t* p = screen.data + static_cast<size_t>(g.device_y_max - row) * screen.width;
+        solid_span(p, lo, std::min(hi - 1, right), ink);
+      }
+      continue;
+    }
+    for (int row = from; row < to; ++row) {
+      int lo = columns_end, hi = left;
+      for (int k = 0; k < c; ++k) {
+        const FillScratch::Edge& e = *crossing[k];
+        const int column = ceil_within(e.x_low + (row - e.y_low) * e.slope, left, columns_end);
+        lo = column < lo ? column : lo;
+        hi = column > hi ? column : hi;
+      }
+      if (lo >= hi) continue;
+      uint8_t* p = screen.data + static_cast<size_t>(g.device_y_max - row) * screen.width;
+      solid_span(p, lo, std::min(hi - 1, right), ink);
     }
   }
 }

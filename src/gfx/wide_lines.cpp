@@ -33,10 +33,7 @@ bool Kernel::pen_is_wide(double& rx, double& ry) const {
 void Kernel::fill_pen_polygon(const double* u, int count, double rx, double ry, int16_t colour) {
   PixelPoint points[8];
   for (int i = 0; i < count; ++i) points[i] = {u[2 * i] * rx, u[2 * i + 1] * ry};
-  const size_t end = static_cast<size_t>(count);
-  FillPaint paint;
-  paint.colour = colour;
-  fill_pixel_rings(points, &end, 1, FillRule::non_zero, paint);
+  fill_convex(points, count, colour);
 }
 
 void Kernel::fill_ellipse(PixelPoint centre, double rx, double ry, int16_t colour) {
@@ -145,7 +142,8 @@ void Kernel::wide_join(const PendingCap& before, double ux, double uy) {
 void Kernel::wide_line(PixelPoint from, PixelPoint to, double rx, double ry, bool joins) {
   const double ax = from.x / rx, ay = from.y / ry, bx = to.x / rx, by = to.y / ry;
   const double dx = bx - ax, dy = by - ay;
-  const double length = std::hypot(dx, dy);
+  double length = std::sqrt(dx * dx + dy * dy);
+  if (!std::isfinite(length)) length = std::hypot(dx, dy);  // squares beyond a double
   if (!(length > 0)) {
     // A line without length is the pen's footprint, unless it continues a line there.
     if (joins && pending_cap_.waiting && pending_cap_.end.x == from.x && pending_cap_.end.y == from.y) return;

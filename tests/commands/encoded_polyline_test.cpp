@@ -121,5 +121,42 @@ TEST(EncodedPolyline, WhatEndsTheDataAndWhatIsReported) {
   }
 }
 
+TEST(EncodedPolyline, Hpgl2ReadsWiderNumbersAndPassesOverLineBreaks) {
+  // With --hpgl2, as HP-GL/2 reads PE: 60000 is F = 120000 = 0 + 19 x 64 + 29 x 4096, so
+  // '?' 'R' 220; bytes that carry nothing (spaces, control codes, 128..160, 255) are passed
+  // over; a flag counts whatever its eighth bit (188 is '<').
+  struct Case {
+    std::string plot;
+    std::vector<Line> lines;
+  } cases[] = {
+      {"PE??\xc7\xbf;", {{0, 0, 16384, 0}}},  // no longer cut to 16 bits
+      {"PE?R\xdc\xbf;", {{0, 0, 60000, 0}}},
+      {"PE\xd3\n\xc2 \xd3\x85\xc2\xff;", {{0, 0, 10, -1}, {10, -1, 20, -2}}},
+      {"PE\xbc\xd3\xc2\xd3\xc2;", {{10, -1, 20, -2}}},
+  };
+  for (const auto& c : cases) {
+    TestRun t("PU0,0;" + c.plot);
+    t.run.hpgl2 = true;
+    t.start();
+    LineRecording rec(t.run.kernel);
+    t.interpret();
+    EXPECT_EQ(t.out_text(), "") << c.plot;
+    ASSERT_EQ(rec.size(), c.lines.size()) << c.plot;
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_TRUE(line_is(rec[i], c.lines[i].x1, c.lines[i].y1, c.lines[i].x2, c.lines[i].y2)) << c.plot << i;
+  }
+  // A last move with the pen up leaves it up.
+  TestRun up("PU0,0;PE<\xd3\xc2;");
+  up.run.hpgl2 = true;
+  up.go();
+  EXPECT_EQ(up.run.plotter.pen_down, 0);
+  // The pen flag selects a pen as SP does: pen 2 (F = 4, byte 195) in its PC colour, red (4).
+  TestRun pen("PC2,255,0,0;PE:\xc3;");
+  pen.run.hpgl2 = true;
+  pen.go();
+  EXPECT_EQ(pen.run.kernel.g.colour, 4);
+  EXPECT_EQ(pen.run.hpgl2_state.pen, 2);
+}
+
 }  // namespace
 }  // namespace penscope::testing

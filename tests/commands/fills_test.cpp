@@ -246,5 +246,27 @@ TEST(SolidFill, PenZeroPaintsTheBackground) {
   EXPECT_TRUE(span(t, 176, 354, 292, 354, 15));
 }
 
+TEST(Fills, Hpgl2ShadesAndPatternsRectangles) {
+  // Inside the rectangle (1000, 1000)-(3000, 3000), columns 60..173 by rows 293..414: FT 10
+  // and FT 11 draw nothing there, unless --hpgl2 draws them: shading at 50 per cent sets
+  // half the pixels, a checkerboard pattern half as well, in the outline's colour.
+  auto inside = [](const std::string& plot, bool hpgl2) {
+    TestRun t("IN;SP1;" + plot + "PU1000,1000;RA3000,3000;");
+    t.run.hpgl2 = hpgl2;
+    t.go();
+    long n = 0;
+    for (int r = 293; r <= 414; ++r)
+      for (int c = 60; c <= 173; ++c) n += t.pixel(c, r) == 15;
+    return n;
+  };
+  const long area = 122L * 114L;
+  EXPECT_EQ(inside("FT10,50;", false), 0);
+  EXPECT_EQ(inside("RF1,2,2,1,0,0,1;FT11,1;", false), 0);
+  EXPECT_NEAR(inside("FT10,50;", true), area / 2, 122 + 114);
+  EXPECT_EQ(inside("RF1,2,2,1,0,0,1;FT11,1;", true), area / 2);
+  EXPECT_EQ(inside("FT10,100;", true), area);
+  EXPECT_EQ(inside("FT10,0;", true), 0);
+}
+
 }  // namespace
 }  // namespace penscope::testing

@@ -37,6 +37,24 @@ TEST(PenWidths, OneMillimetreAcrossTheScreen) {
   EXPECT_EQ(lit_rows(hpgl2(four), 300).size(), 11u);
 }
 
+TEST(PenWidths, OneMillimetreOnALargeDisplay) {
+  // --size=4000x3000: a plotter unit is 2999 / 160 x 160 / 7650 = 0.392026 rows, 1 mm a
+  // radius of 7.84 rows about row 1499.5 (y 3825): rows 1492 to 1507.
+  TestRun t("IN;SP1;PW1;PU2000,3825;PD8000,3825;");
+  t.run.hpgl2 = true;
+  ViewerOptions options;
+  options.display_width = 4000;
+  options.display_height = 3000;
+  ASSERT_TRUE(start_up(t.run, options));
+  t.interpret();
+  std::vector<int> rows;
+  for (int r = 2999; r >= 0; --r)
+    if (t.pixel(2000, r) != 0) rows.push_back(2999 - r);
+  ASSERT_EQ(rows.size(), 16u);
+  EXPECT_EQ(rows.front(), 1492);
+  EXPECT_EQ(rows.back(), 1507);
+}
+
 TEST(PenWidths, ThinPensDrawAsWithoutHpgl2) {
   // The default 0.35 mm is less than a pixel and a half: the picture is the plotter's own.
   const std::string plot = "IN;SP1;PU1000,1000;PD9000,7000,2000,6500;LT2;PD5000,300;PW0;PD300,300;";

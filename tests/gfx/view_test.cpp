@@ -156,5 +156,40 @@ TEST(DrawingView, DashesFollowTheViewsScale) {
   EXPECT_EQ(s.kernel.g.dash_y[0], 4);
 }
 
+TEST(MeasuringView, WidePensAndFillsAreMeasuredToo) {
+  ViewScreen s;
+  View v;
+  v.measuring = true;
+  s.kernel.gfx_set_view(&v);
+  s.kernel.stroke_pen.active = true;
+  s.kernel.stroke_pen.radius_x = s.kernel.stroke_pen.radius_y = 4;  // 8 pixels wide
+  s.kernel.gfx_stroke_ndc(10, 20, 30, 20);
+  expect_rect(v.extent, 6, 34, 16, 24);
+  const PolygonVertex triangle[] = {{100, 5, kVertexStartsRing}, {300, 5, 0}, {200, 500, 0}};
+  FillPaint paint;
+  paint.colour = 3;
+  s.kernel.gfx_fill_polygon(triangle, 3, FillRule::even_odd, paint);
+  expect_rect(v.extent, 6, 300, 5, 500);
+  EXPECT_TRUE(s.lit().empty());
+}
+
+TEST(DrawingView, FillsAndWideLinesThroughTheViewsMapping) {
+  // Normalised (x, y) shows at pixel (2x + 10, 2y + 5); only the screen clips.
+  ViewScreen s;
+  View v;
+  v.pixels_per_ndc_x = v.pixels_per_ndc_y = 2;
+  v.pixel_x_at_zero = 10;
+  v.pixel_y_at_zero = 5;
+  s.kernel.gfx_set_view(&v);
+  const PolygonVertex square[] = {{0, 0, kVertexStartsRing}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  FillPaint paint;
+  paint.colour = 3;
+  s.kernel.gfx_fill_polygon(square, 4, FillRule::even_odd, paint);
+  Pixels want;
+  for (int x = 10; x < 30; ++x)
+    for (int y = 5; y < 25; ++y) want.insert({x, y});
+  EXPECT_EQ(s.lit(), want);
+}
+
 }  // namespace
 }  // namespace penscope::testing
