@@ -78,11 +78,18 @@ void draw_arc(Run& run, double radius, int chords, double start, double end) {
   k.gfx_move(cx, cy);
   double dx = radius * std::cos(start), dy = radius * std::sin(start);
   k.gfx_move_rel(dx, dy);
-  for (int i = 0; i < chords; ++i) {
-    const double turned_dx = dx * c - dy * s;
-    dy = dy * c + dx * s;
-    dx = turned_dx;
-    k.gfx_draw_rel(dx, dy);
+  // The chords go to the kernel in batches, each drawn as one path.
+  constexpr int kBatch = 64;
+  Displacement batch[kBatch];
+  for (int i = 0; i < chords;) {
+    int n = 0;
+    for (; n < kBatch && i < chords; ++n, ++i) {
+      const double turned_dx = dx * c - dy * s;
+      dy = dy * c + dx * s;
+      dx = turned_dx;
+      batch[n] = {dx, dy};
+    }
+    k.gfx_draw_rel_each(batch, n);
   }
   double ex, ey;
   k.gfx_where(ex, ey);

@@ -21,19 +21,19 @@ bool on_surface(const PixelView& screen, int column, int bottom, int y) {
 }
 
 // The Bresenham walk through memory: `length` + 1 pixels from p, each step one `major`
-// further and one `minor` further whenever the error reaches `length`. The step on the minor
-// axis is chosen without a branch: its pattern along a line is as good as random.
+// further and one `minor` further whenever the error reaches `length`. The step is chosen
+// without a branch (its pattern along a line is as good as random): from a table of two.
 void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdiff_t minor, uint8_t value) {
   const int twice_major = 2 * length;
+  const ptrdiff_t steps[2] = {major, major + minor};
   int error = 0;
-  for (int n = length;; --n) {
-    *p = value;
-    if (n == 0) return;
-    p += major;
+  *p = value;
+  for (int n = length; n > 0; --n) {
     error += twice_minor;
-    const int step = -static_cast<int>(error >= length);  // all ones, or 0
-    error -= twice_major & step;
-    p += minor & step;
+    const int minor_step = error >= length;
+    error -= twice_major & -minor_step;
+    p += steps[minor_step];
+    *p = value;
   }
 }
 
@@ -109,6 +109,8 @@ void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t 
   }
 }
 
+bool Kernel::dev_on_surface(int x, int y) const { return on_surface(surface->view(), x, g.device_y_max, y); }
+
 void Kernel::dev_path(const DevPoint* points, int count, int16_t colour) {
   const PixelView screen = surface->view();
   const int bottom = g.device_y_max;
@@ -119,7 +121,12 @@ void Kernel::dev_path(const DevPoint* points, int count, int16_t colour) {
       if (points[i].stroke) dev_line(0, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, colour);
     return;
   }
-  // Every point is on the surface: the strokes are walked without a test.
+  dev_strokes_on_surface(points, count, colour);
+}
+
+void Kernel::dev_strokes_on_surface(const DevPoint* points, int count, int16_t colour) {
+  const PixelView screen = surface->view();
+  const int bottom = g.device_y_max;
   const uint8_t value = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
   const ptrdiff_t stride = screen.width;
   for (int i = 1; i < count; ++i) {

@@ -200,6 +200,11 @@ struct PathPoint {
   bool stroke;
 };
 
+// A displacement in world units (gfx_draw_rel's arguments).
+struct Displacement {
+  double dx, dy;
+};
+
 // The same in pixels, y counted upward.
 struct DevPoint {
   int x, y;
@@ -292,6 +297,8 @@ class Kernel {
   // Lines.
   void gfx_draw(double x, double y);
   void gfx_draw_rel(double dx, double dy);
+  // gfx_draw_rel for each displacement in turn, drawn as one path (an arc's chords).
+  void gfx_draw_rel_each(const Displacement* steps, int count);
   void gfx_draw_by(double dx, double dy);
   void gfx_move_rel(double dx, double dy);
   void gfx_move_by(double dx, double dy);
@@ -304,6 +311,9 @@ class Kernel {
   void dev_line(int16_t page, int x1, int y1, int x2, int y2, int16_t colour);
   // dev_line for each stroke of a path that starts at its first point.
   void dev_path(const DevPoint* points, int count, int16_t colour);
+  // The same for points known to lie on the surface: no test at all.
+  void dev_strokes_on_surface(const DevPoint* points, int count, int16_t colour);
+  bool dev_on_surface(int x, int y) const;
 
   void gfx_set_line_style(int type, double length);
   // A style of user_line_types' dash row: elements in per cent of the pattern, which
@@ -355,11 +365,13 @@ class Kernel {
     nx = (x - g.window_x_min) * g.scale_x + g.origin_x;
     ny = (y - g.window_y_min) * g.scale_y + g.origin_y;
   }
+  bool rotates() const {
+    return !(g.rotation_sin == 0 && g.rotation_cos == 1 && g.rotation_centre_x == 0 && g.rotation_centre_y == 0);
+  }
   void rotate(double& x, double& y) const {
     // No turn about the origin, as every window and plot-area change leaves it: the formula
     // below gives back the point itself (a non-finite point stays non-finite).
-    if (g.rotation_sin == 0 && g.rotation_cos == 1 && g.rotation_centre_x == 0 && g.rotation_centre_y == 0)
-      return;
+    if (!rotates()) return;
     const double dx = x - g.rotation_centre_x, dy = y - g.rotation_centre_y;
     x = g.rotation_centre_x + dx * g.rotation_cos - dy * g.rotation_sin;
     y = g.rotation_centre_y + dx * g.rotation_sin + dy * g.rotation_cos;
@@ -383,7 +395,16 @@ class Kernel {
 
  private:
   // World displacement -> normalised displacement along the current direction.
-  void displacement(double dx, double dy, double& e, double& f) const;
+  [[gnu::always_inline]] void displacement(double dx, double dy, double& e, double& f) const {
+    if (g.scale_after_direction == 0) {
+      const double u = g.scale_x * dx, v = g.scale_y * dy;
+      e = u * g.direction_cos - v * g.direction_sin;
+      f = u * g.direction_sin + v * g.direction_cos;
+    } else {
+      e = (dx * g.direction_cos - dy * g.direction_sin) * g.scale_x;
+      f = (dx * g.direction_sin + dy * g.direction_cos) * g.scale_y;
+    }
+  }
   // Line from the current point to the normalised point (x, y), which becomes current.
   void draw_to_ndc(double x, double y);
   // Solid, end-point or dashed output of a clipped line in pixels, y counted upward.

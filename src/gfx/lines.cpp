@@ -106,17 +106,6 @@ void Kernel::gfx_draw(double x, double y) {
   draw_to_ndc(g.reference_x, g.reference_y);
 }
 
-void Kernel::displacement(double dx, double dy, double& e, double& f) const {
-  if (g.scale_after_direction == 0) {
-    const double u = g.scale_x * dx, v = g.scale_y * dy;
-    e = u * g.direction_cos - v * g.direction_sin;
-    f = u * g.direction_sin + v * g.direction_cos;
-  } else {
-    e = (dx * g.direction_cos - dy * g.direction_sin) * g.scale_x;
-    f = (dx * g.direction_sin + dy * g.direction_cos) * g.scale_y;
-  }
-}
-
 void Kernel::draw_to_ndc(double x, double y) {
   if (line_hook) line_hook(line_hook_context, g.current_x, g.current_y, x, y);
   double x1 = g.current_x, y1 = g.current_y;
@@ -140,6 +129,34 @@ void Kernel::gfx_draw_rel(double dx, double dy) {
   double e, f;
   displacement(dx, dy, e, f);
   draw_to_ndc(g.reference_x + e, g.reference_y + f);
+}
+
+void Kernel::gfx_draw_rel_each(const Displacement* steps, int count) {
+  if (line_hook || polygon.recording || stroke_pen.active) {
+    for (int i = 0; i < count; ++i) gfx_draw_rel(steps[i].dx, steps[i].dy);
+    return;
+  }
+  g.kernel_pen_down = 1;
+  const bool rotating = rotates();
+  constexpr int kChunk = 64;
+  PathPoint path[kChunk];
+  path[0] = {g.current_x, g.current_y, false};
+  if (rotating) rotate(path[0].x, path[0].y);
+  int n = 1;
+  for (int i = 0; i < count; ++i) {
+    double e, f;
+    displacement(steps[i].dx, steps[i].dy, e, f);
+    g.current_x = g.reference_x + e;
+    g.current_y = g.reference_y + f;
+    path[n] = {g.current_x, g.current_y, true};
+    if (rotating) rotate(path[n].x, path[n].y);
+    if (++n == kChunk) {
+      gfx_path_ndc(path, n);
+      path[0] = path[n - 1];
+      n = 1;
+    }
+  }
+  gfx_path_ndc(path, n);
 }
 
 void Kernel::gfx_draw_by(double dx, double dy) {
@@ -205,6 +222,10 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
       if (points[i].stroke) gfx_line_ndc(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     return;
   }
+  // The clip rectangle's corners in pixels bound every point's: when they lie on the
+  // surface, no point needs a test of its own there.
+  const bool on_surface = dev_on_surface(static_cast<int>(kx * clip.x_min + 0.5), static_cast<int>(ky * clip.y_min + 0.5)) &&
+                          dev_on_surface(static_cast<int>(kx * clip.x_max + 0.5), static_cast<int>(ky * clip.y_max + 0.5));
   // Each point becomes a pixel once, where line by line it would be converted twice.
   constexpr int kChunk = 64;
   DevPoint pixels[kChunk];
@@ -215,7 +236,10 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
       drew |= point.stroke && i > 0;
       pixels[i] = {static_cast<int>(kx * point.x + 0.5), static_cast<int>(ky * point.y + 0.5), point.stroke};
     }
-    dev_path(pixels, n, g.colour);
+    if (on_surface)
+      dev_strokes_on_surface(pixels, n, g.colour);
+    else
+      dev_path(pixels, n, g.colour);
   }
 }
 
