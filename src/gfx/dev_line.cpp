@@ -109,4 +109,30 @@ void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t 
   }
 }
 
+void Kernel::dev_path(const DevPoint* points, int count, int16_t colour) {
+  const PixelView screen = surface->view();
+  const int bottom = g.device_y_max;
+  bool on = true;
+  for (int i = 0; i < count && on; ++i) on = on_surface(screen, points[i].x, bottom, points[i].y);
+  if (!on) {
+    for (int i = 1; i < count; ++i)
+      if (points[i].stroke) dev_line(0, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, colour);
+    return;
+  }
+  // Every point is on the surface: the strokes are walked without a test.
+  const uint8_t value = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
+  const ptrdiff_t stride = screen.width;
+  for (int i = 1; i < count; ++i) {
+    if (!points[i].stroke) continue;
+    const int x1 = points[i - 1].x, y1 = points[i - 1].y, x2 = points[i].x, y2 = points[i].y;
+    const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
+    uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
+    const ptrdiff_t x_step = x2 >= x1 ? 1 : -1;
+    const ptrdiff_t y_step = y2 >= y1 ? -stride : stride;
+    const bool y_major = ax < ay;
+    walk(p, y_major ? ay : ax, 2 * (y_major ? ax : ay), y_major ? y_step : x_step, y_major ? x_step : y_step,
+         value);
+  }
+}
+
 }  // namespace penscope

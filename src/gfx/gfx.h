@@ -194,6 +194,18 @@ struct PixelPoint {
   double x, y;
 };
 
+// A point of a path in normalised units; `stroke`: a line joins it to the point before.
+struct PathPoint {
+  double x, y;
+  bool stroke;
+};
+
+// The same in pixels, y counted upward.
+struct DevPoint {
+  int x, y;
+  bool stroke;
+};
+
 // Scratch space of the scanline fill, kept between fills so that filling allocates only
 // when a polygon is larger than any before it.
 struct FillScratch {
@@ -284,8 +296,14 @@ class Kernel {
   void gfx_move_rel(double dx, double dy);
   void gfx_move_by(double dx, double dy);
   void gfx_line_ndc(double x1, double y1, double x2, double y2);
+  // The strokes of a path that starts at its first point: the same pixels as gfx_line_ndc
+  // for each stroke in turn, with the tests and conversions made once for the whole path
+  // where they can be (glyphs and arcs are many short lines).
+  void gfx_path_ndc(const PathPoint* points, int count);
   // y counts upward from the bottom row.
   void dev_line(int16_t page, int x1, int y1, int x2, int y2, int16_t colour);
+  // dev_line for each stroke of a path that starts at its first point.
+  void dev_path(const DevPoint* points, int count, int16_t colour);
 
   void gfx_set_line_style(int type, double length);
   // A style of user_line_types' dash row: elements in per cent of the pattern, which
@@ -311,13 +329,10 @@ class Kernel {
   void gfx_fill_polygon(const PolygonVertex* vertices, size_t count, FillRule rule, const FillPaint& paint);
   // The cap of the last wide line, if it still waits for a line to join: drawn now.
   void gfx_finish_strokes();
-  // A line in normalised units before the frame turn (the label renderer's strokes).
-  void gfx_line_ndc_unturned(double x1, double y1, double x2, double y2) {
-    if (g.frame_turn != 0) {
-      rotate(x1, y1);
-      rotate(x2, y2);
-    }
-    gfx_line_ndc(x1, y1, x2, y2);
+  // A point in normalised units before the frame turn (the label renderer's) where the
+  // turn puts it.
+  void turn(double& x, double& y) const {
+    if (g.frame_turn != 0) rotate(x, y);
   }
   // A line in normalised units after the turn, drawn with the pen: one pixel wide, or as
   // wide as the stroke pen with its ends and joins.
@@ -372,7 +387,13 @@ class Kernel {
   // Line from the current point to the normalised point (x, y), which becomes current.
   void draw_to_ndc(double x, double y);
   // Solid, end-point or dashed output of a clipped line in pixels, y counted upward.
-  void styled_line(int px1, int py1, int px2, int py2);
+  void styled_line(int px1, int py1, int px2, int py2) {
+    if (g.line_style == 1)
+      dev_line(0, px1, py1, px2, py2, g.colour);
+    else
+      patterned_line(px1, py1, px2, py2);
+  }
+  void patterned_line(int px1, int py1, int px2, int py2);
   // gfx_line_ndc's path through a view.
   void view_line(double x1, double y1, double x2, double y2);
   void extend_extent(double x, double y);

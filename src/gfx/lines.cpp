@@ -1,5 +1,6 @@
 // Absolute and relative draws, relative moves, and the line drawer: clipping in normalised
 // units, conversion to pixels, then solid, end-point or dashed output through dev_line.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +36,23 @@ int clip_outcode(const Rect& clip, double x, double y) {
     code |= kAbove;
   return code;
 }
+
+// Whether the point lies inside or on the edge of `clip`; never for a NaN.
+bool inside(const Rect& clip, double x, double y) {
+  return x >= clip.x_min && x <= clip.x_max && y >= clip.y_min && y <= clip.y_max;
+}
+
+// A pixel coordinate of a finite value: truncated toward zero within 16 bits, as dev_line
+// takes them (which also keeps the dash walk's sums small). Without a branch: the same as
+// truncate_to<int16_t> for every finite value.
+int pixel_of(double value) {
+  constexpr double lo = INT16_MIN, hi = INT16_MAX;
+  const double above = value > lo ? value : lo;  // a NaN becomes lo
+  return static_cast<int>(above < hi ? above : hi);
+}
+
+// Whether a pixel coordinate, finite or not, truncates to the same within 16 bits.
+bool fits_pixels(double value) { return value > INT16_MIN && value < INT16_MAX; }
 
 // In exact arithmetic each end needs at most two moves; rounding never needs many more.
 constexpr int kMaxClipMoves = 16;
@@ -153,28 +171,52 @@ void Kernel::gfx_move_by(double dx, double dy) {
 void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
   if (g.colour == 0 || g.kernel_pen_down == 0) return;
   drew = true;
+  const Rect& clip = g.active_clip;
+  if (!view && inside(clip, x1, y1) && inside(clip, x2, y2)) {
+    // Most lines: nothing to clip, and both ends finite, as the clip rectangle always is.
+    // Its pixels lie on the screen, well inside 16 bits.
+    styled_line(pixel_of(g.pixels_per_ndc_x * x1 + 0.5), pixel_of(g.pixels_per_ndc_y * y1 + 0.5),
+                pixel_of(g.pixels_per_ndc_x * x2 + 0.5), pixel_of(g.pixels_per_ndc_y * y2 + 0.5));
+    return;
+  }
   // A non-finite end (a plot file can produce one) has no place on the screen.
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   if (view) {
     view_line(x1, y1, x2, y2);
     return;
   }
-  const Rect& clip = g.active_clip;
-  if ((clip_outcode(clip, x1, y1) | clip_outcode(clip, x2, y2)) != 0) {
-    double cx1 = x1, cy1 = y1, cx2 = x2, cy2 = y2;
-    if (!clip_line(clip, cx1, cy1, cx2, cy2)) return;
-    x1 = cx1;
-    y1 = cy1;
-    x2 = cx2;
-    y2 = cy2;
-  }
-
+  if (!clip_line(clip, x1, y1, x2, y2)) return;
   // Pixels are 16-bit, as dev_line takes them; that also keeps the dash walk's sums small.
-  const int px1 = truncate_to<int16_t>(g.pixels_per_ndc_x * x1 + 0.5);
-  const int py1 = truncate_to<int16_t>(g.pixels_per_ndc_y * y1 + 0.5);
-  const int px2 = truncate_to<int16_t>(g.pixels_per_ndc_x * x2 + 0.5);
-  const int py2 = truncate_to<int16_t>(g.pixels_per_ndc_y * y2 + 0.5);
-  styled_line(px1, py1, px2, py2);
+  styled_line(pixel_of(g.pixels_per_ndc_x * x1 + 0.5), pixel_of(g.pixels_per_ndc_y * y1 + 0.5),
+              pixel_of(g.pixels_per_ndc_x * x2 + 0.5), pixel_of(g.pixels_per_ndc_y * y2 + 0.5));
+}
+
+void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
+  if (count < 2 || g.colour == 0 || g.kernel_pen_down == 0) return;
+  const Rect& clip = g.active_clip;
+  const double kx = g.pixels_per_ndc_x, ky = g.pixels_per_ndc_y;
+  // Solid lines inside the clip rectangle on the screen's own mapping, where plain
+  // truncation gives the pixels (the clip rectangle's do fit 16 bits).
+  bool fast = !view && g.line_style == 1 && fits_pixels(kx * clip.x_min + 0.5) && fits_pixels(kx * clip.x_max + 0.5) &&
+              fits_pixels(ky * clip.y_min + 0.5) && fits_pixels(ky * clip.y_max + 0.5);
+  for (int i = 0; i < count && fast; ++i) fast = inside(clip, points[i].x, points[i].y);
+  if (!fast) {
+    for (int i = 1; i < count; ++i)
+      if (points[i].stroke) gfx_line_ndc(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    return;
+  }
+  // Each point becomes a pixel once, where line by line it would be converted twice.
+  constexpr int kChunk = 64;
+  DevPoint pixels[kChunk];
+  for (int first = 0; first < count - 1; first += kChunk - 1) {
+    const int n = std::min(kChunk, count - first);
+    for (int i = 0; i < n; ++i) {
+      const PathPoint& point = points[first + i];
+      drew |= point.stroke && i > 0;
+      pixels[i] = {static_cast<int>(kx * point.x + 0.5), static_cast<int>(ky * point.y + 0.5), point.stroke};
+    }
+    dev_path(pixels, n, g.colour);
+  }
 }
 
 void Kernel::view_line(double x1, double y1, double x2, double y2) {
@@ -188,20 +230,15 @@ void Kernel::view_line(double x1, double y1, double x2, double y2) {
     return;
   }
   if (!clip_line(v.screen, x1, y1, x2, y2)) return;
-  const int px1 = truncate_to<int16_t>(v.pixels_per_ndc_x * x1 + v.pixel_x_at_zero + 0.5);
-  const int py1 = truncate_to<int16_t>(v.pixels_per_ndc_y * y1 + v.pixel_y_at_zero + 0.5);
-  const int px2 = truncate_to<int16_t>(v.pixels_per_ndc_x * x2 + v.pixel_x_at_zero + 0.5);
-  const int py2 = truncate_to<int16_t>(v.pixels_per_ndc_y * y2 + v.pixel_y_at_zero + 0.5);
-  styled_line(px1, py1, px2, py2);
+  styled_line(pixel_of(v.pixels_per_ndc_x * x1 + v.pixel_x_at_zero + 0.5),
+              pixel_of(v.pixels_per_ndc_y * y1 + v.pixel_y_at_zero + 0.5),
+              pixel_of(v.pixels_per_ndc_x * x2 + v.pixel_x_at_zero + 0.5),
+              pixel_of(v.pixels_per_ndc_y * y2 + v.pixel_y_at_zero + 0.5));
 }
 
-void Kernel::styled_line(int px1, int py1, int px2, int py2) {
+void Kernel::patterned_line(int px1, int py1, int px2, int py2) {
   if (g.line_style == 2) {
     dev_line(0, px2, py2, px2, py2, g.colour);
-    return;
-  }
-  if (g.line_style == 1) {
-    dev_line(0, px1, py1, px2, py2, g.colour);
     return;
   }
   dash_walk(px1, py1, px2, py2,

@@ -136,18 +136,29 @@ void LabelWriter::glyph(unsigned c, double y_origin) {
   const double cx = g_.current_x, cy = g_.current_y;
   const GlyphVertex* vertex = f_.vertex_table[c];
   const uint8_t* flag = f_.flag_table[c];
-  double prev_x = cx, prev_y = cy;
+  // The glyph goes to the kernel as paths of up to kPath points, each starting where the
+  // one before ended.
+  constexpr int kPath = 64;
+  PathPoint path[kPath];
+  path[0] = {cx, cy, false};
+  k_.turn(path[0].x, path[0].y);
+  int n = 1;
   for (;; ++vertex, ++flag) {
     double u = vertex->x * sx;
     const double v = (vertex->y - y_origin) * sy;
     u = u + v * slant;
-    const double px = cx + u * gc - v * gs;
-    const double py = cy + u * gs + v * gc;
-    if (*flag & kGlyphStroke) k_.gfx_line_ndc_unturned(prev_x, prev_y, px, py);
-    if (*flag & kGlyphLast) return;
-    prev_x = px;
-    prev_y = py;
+    double px = cx + u * gc - v * gs;
+    double py = cy + u * gs + v * gc;
+    k_.turn(px, py);
+    path[n++] = {px, py, (*flag & kGlyphStroke) != 0};
+    if (*flag & kGlyphLast) break;
+    if (n == kPath) {
+      k_.gfx_path_ndc(path, n);
+      path[0] = path[n - 1];
+      n = 1;
+    }
   }
+  k_.gfx_path_ndc(path, n);
 }
 
 }  // namespace

@@ -452,5 +452,44 @@ TEST(Relative, DirectionTurnsDisplacementsBeforeOrAfterScaling) {
   }
 }
 
+// A path draws exactly what its strokes draw one by one, wherever its points lie: inside
+// the clip rectangle (the short way), across its edges, off the surface, non-finite, dashed.
+TEST(Paths, DrawWhatTheirStrokesDrawOneByOne) {
+  struct PathCase {
+    const char* name;
+    std::vector<PathPoint> points;
+    int style = 1;
+    Rect clip = {50, 150, 40, 120};
+  };
+  std::vector<PathPoint> long_zigzag;
+  for (int i = 0; i < 150; ++i) long_zigzag.push_back({60 + 0.57 * i, i % 2 ? 50.3 : 110.8, i % 7 != 3});
+  const PathCase cases[] = {
+      {"inside, with a move", {{60, 50, false}, {70.4, 90.6, true}, {90, 95, true}, {100, 60, false}, {120, 61, true}}},
+      {"on the edges", {{50, 40, false}, {150, 120, true}, {150, 40, true}, {50, 120, true}}},
+      {"across an edge", {{60, 50, false}, {140, 100, true}, {180, 110, true}, {100, 70, true}}},
+      {"a NaN point", {{60, 50, false}, {std::nan(""), 70, true}, {100, 70, true}, {110, 80, true}}},
+      {"dashed", {{60, 50, false}, {140, 100, true}, {100, 110, true}}, 3},
+      {"end points only", {{60, 50, false}, {140, 100, true}, {100, 110, true}}, 2},
+      {"a clip reaching off the surface", {{-5, 10, false}, {100, 170, true}, {230, 5, true}}, 1, {-10, 240, -10, 180}},
+      {"longer than one chunk", long_zigzag},
+  };
+  for (const PathCase& c : cases) {
+    TestScreen by_path(220, 160), by_line(220, 160);
+    for (TestScreen* screen : {&by_path, &by_line}) {
+      screen->kernel.gfx_set_line_style(c.style, 0);
+      screen->kernel.g.active_clip = c.clip;
+      screen->kernel.g.kernel_pen_down = 1;
+      screen->kernel.gfx_set_color(3);
+    }
+    by_path.kernel.gfx_path_ndc(c.points.data(), static_cast<int>(c.points.size()));
+    for (size_t i = 1; i < c.points.size(); ++i)
+      if (c.points[i].stroke)
+        by_line.kernel.gfx_line_ndc(c.points[i - 1].x, c.points[i - 1].y, c.points[i].x, c.points[i].y);
+    EXPECT_FALSE(by_line.lit().empty()) << c.name;
+    EXPECT_EQ(by_path.lit(), by_line.lit()) << c.name;
+    EXPECT_EQ(by_path.kernel.drew, by_line.kernel.drew) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace penscope::testing
