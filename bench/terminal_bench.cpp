@@ -85,7 +85,12 @@ void BM_TerminalPage(benchmark::State& state) {
     state.SkipWithError("no plot files: set PENSCOPE_CORPUS");
     return;
   }
-  std::unique_ptr<TerminalScreen> screen = TerminalScreen::open(mode);
+  std::string error;
+  std::unique_ptr<TerminalScreen> screen = TerminalScreen::open(mode, error);
+  if (!screen) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   const TerminalSize size{200, 60, 10, 20};
   double total = 0, slowest = 0;
   int64_t drawn = 0;

@@ -155,8 +155,9 @@ class PngPages final : public PageSink {
 // viewer would be, and kept page by page to step through at the end.
 class WindowPreview final : public Clock {
  public:
-  // Opens the window; false (with the reason) when no display can be had.
-  bool open(std::string& error);
+  // Opens the window; false (with the failure and its reason) when no display can be
+  // had, or no SDL2 to open a window with.
+  bool open(WindowFailure& failure, std::string& error);
 
   // The sink for one plot's pages, drawn on `pc`'s screen; `png` (may be null) also
   // receives every page.
@@ -214,8 +215,9 @@ class WindowPreview final : public Clock {
 class TerminalPreview final : public Clock {
  public:
   // Starts drawing in `mode` (detect: the best the terminal speaks). With `read_keys` a key
-  // pressed in the terminal ends a pause early.
-  void open(TerminalMode mode, bool read_keys, std::FILE* err);
+  // pressed in the terminal ends a pause early. False (with the reason) when libchafa
+  // cannot be loaded.
+  bool open(TerminalMode mode, bool read_keys, std::FILE* err, std::string& error);
 
   // The sink for one plot's pages, drawn on `pc`'s screen; `png` (may be null) also
   // receives every page.

@@ -50,11 +50,14 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   }
   const std::string plot_name = name_in_messages(options);
   if (settings.window) {
+    WindowFailure failure;
     std::string why;
-    if (!settings.window->open(why)) {
+    if (!settings.window->open(failure, why)) {
       std::fprintf(console.err,
-                   "penscope: --window: no display to open a window on (%s); without --window, "
-                   "penscope writes PNG files\n",
+                   failure == WindowFailure::no_library
+                       ? "penscope: --window: cannot load SDL2 (%s); without --window, penscope writes PNG files\n"
+                       : "penscope: --window: no display to open a window on (%s); without --window, "
+                         "penscope writes PNG files\n",
                    why.c_str());
       return kUsageErrorStatus;
     }
@@ -177,7 +180,12 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   if (line.view.light) window.show_light();
   TerminalPreview terminal;
   if (line.term) {
-    terminal.open(*line.term, settings.pauses_enabled, stderr);
+    std::string why;
+    if (!terminal.open(*line.term, settings.pauses_enabled, stderr, why)) {
+      std::fprintf(stderr, "penscope: --term: cannot load libchafa (%s); without --term, penscope writes PNG files\n",
+                   why.c_str());
+      return kUsageErrorStatus;
+    }
     if (line.view.light) terminal.show_light();
     settings.terminal = &terminal;
   }

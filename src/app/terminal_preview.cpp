@@ -20,10 +20,12 @@ std::string caption(const std::string& plot_name, int page, const Surface& surfa
 
 }  // namespace
 
-void TerminalPreview::open(TerminalMode mode, bool read_keys, std::FILE* err) {
+bool TerminalPreview::open(TerminalMode mode, bool read_keys, std::FILE* err, std::string& error) {
   err_ = err;
-  screen_ = TerminalScreen::open(mode);
+  screen_ = TerminalScreen::open(mode, error);
+  if (!screen_) return false;
   if (read_keys) keys_ = TerminalKeys::open();
+  return true;
 }
 
 PageSink& TerminalPreview::pages_for(const std::string& plot_name, const PcPlatform& pc, PageSink* png) {

@@ -21,8 +21,8 @@ std::string mode_text(const Surface& surface, uint8_t bios_mode) {
 
 }  // namespace
 
-bool WindowPreview::open(std::string& error) {
-  if (!window_) window_ = ScreenWindow::open(error);
+bool WindowPreview::open(WindowFailure& failure, std::string& error) {
+  if (!window_) window_ = ScreenWindow::open(failure, error);
   return window_ != nullptr;
 }
 

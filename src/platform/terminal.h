@@ -1,7 +1,7 @@
 // The screen in a text terminal: how a page is sized in character cells, how its colours
 // become the terminal's 16, the chafa canvas that turns it into symbols or an image, and
-// the keys read from the terminal during pauses. Nothing of chafa is touched until a
-// TerminalScreen is opened.
+// the keys read from the terminal during pauses. libchafa is not linked: the first
+// TerminalScreen that opens loads it.
 #pragma once
 
 #include <cstdint>
@@ -72,7 +72,8 @@ void scale_page(const Surface& surface, int width, int height, std::vector<uint8
 class TerminalScreen {
  public:
   // Detects what the terminal speaks from the environment (or takes the forced mode).
-  static std::unique_ptr<TerminalScreen> open(TerminalMode mode);
+  // Null when libchafa cannot be loaded, and the loader's message in `error`.
+  static std::unique_ptr<TerminalScreen> open(TerminalMode mode, std::string& error);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;

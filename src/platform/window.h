@@ -1,6 +1,6 @@
 // The screen in a desktop window: how the emulated screen is sized and letter-boxed in it,
-// the pages a run has shown (kept compressed), and the SDL window itself. Nothing of SDL is
-// touched until a ScreenWindow is opened.
+// the pages a run has shown (kept compressed), and the SDL window itself. SDL2 is not
+// linked: the first ScreenWindow that opens loads it.
 #pragma once
 
 #include <cstddef>
@@ -59,6 +59,9 @@ class PageHistory {
   std::deque<Page> pages_;
 };
 
+// Why a window did not open: no desktop to open it on, or SDL2 could not be loaded.
+enum class WindowFailure { no_display, no_library };
+
 // What the user asked of the window while it was shown.
 enum class WindowEvent { none, proceed, previous_page, next_page, quit };
 
@@ -66,8 +69,8 @@ enum class WindowEvent { none, proceed, previous_page, next_page, quit };
 // caller, which does it a bounded number of times a second.
 class ScreenWindow {
  public:
-  // Opens the window; on failure returns null and says why in `error`.
-  static std::unique_ptr<ScreenWindow> open(std::string& error);
+  // Opens the window; on failure returns null and says which failure and why.
+  static std::unique_ptr<ScreenWindow> open(WindowFailure& failure, std::string& error);
   ~ScreenWindow();
   ScreenWindow(const ScreenWindow&) = delete;
   ScreenWindow& operator=(const ScreenWindow&) = delete;

@@ -141,8 +141,17 @@ TEST(TerminalScaling, ThinLinesSurviveAndInkWinsOverBackground) {
       EXPECT_EQ(out[static_cast<size_t>(y * 8 + x)], (y < 2 && (x == 2 || x == 3)) ? 3 : 0) << x << "," << y;
 }
 
+// A screen drawing in `mode`, libchafa loaded.
+std::unique_ptr<TerminalScreen> screen_in(TerminalMode mode) {
+  std::string error;
+  std::unique_ptr<TerminalScreen> screen = TerminalScreen::open(mode, error);
+  EXPECT_TRUE(screen) << error;
+  return screen;
+}
+
 TEST(TerminalScreen, SymbolsShowInkAsFullCellsAndBackgroundAsBlankOnes) {
-  std::unique_ptr<TerminalScreen> screen = TerminalScreen::open(TerminalMode::symbols);
+  std::unique_ptr<TerminalScreen> screen = screen_in(TerminalMode::symbols);
+  ASSERT_TRUE(screen);
   ASSERT_EQ(screen->mode(), TerminalMode::symbols);
   // 10 columns, 10 rows free: the 4:3 page takes 10 x 4 cells twice as high as wide.
   const TerminalLayout layout = terminal_layout(TerminalMode::symbols, {64, 48}, {10, 12, 0, 0});
@@ -176,7 +185,9 @@ TEST(TerminalScreen, ImagesAreOneSequenceOpenedAndClosedOfTheCanvasSize) {
   const Surface page = filled(64, 48, 9);
   const TerminalSize size{20, 10, 8, 16};
   const TerminalLayout sixel_layout = terminal_layout(TerminalMode::sixel, {64, 48}, size);
-  std::string text = TerminalScreen::open(TerminalMode::sixel)->picture(page, bios_mode_info(kVgaMode).palette, sixel_layout);
+  std::unique_ptr<TerminalScreen> sixel = screen_in(TerminalMode::sixel), kitty = screen_in(TerminalMode::kitty);
+  ASSERT_TRUE(sixel && kitty);
+  std::string text = sixel->picture(page, bios_mode_info(kVgaMode).palette, sixel_layout);
   EXPECT_EQ(text.rfind("\x1bP", 0), 0u);
   EXPECT_NE(text.find("\"1;1;" + std::to_string(sixel_layout.canvas.width) + ";" +
                       std::to_string(sixel_layout.canvas.height) + "#"),
@@ -185,7 +196,7 @@ TEST(TerminalScreen, ImagesAreOneSequenceOpenedAndClosedOfTheCanvasSize) {
   EXPECT_EQ(text.substr(text.size() - 3), "\x1b\\\n");
 
   const TerminalLayout kitty_layout = terminal_layout(TerminalMode::kitty, {64, 48}, size);
-  text = TerminalScreen::open(TerminalMode::kitty)->picture(page, bios_mode_info(kVgaMode).palette, kitty_layout);
+  text = kitty->picture(page, bios_mode_info(kVgaMode).palette, kitty_layout);
   char opening[96];
   std::snprintf(opening, sizeof opening, "\x1b_Ga=T,f=32,s=%d,v=%d,c=%d,r=%d,", kitty_layout.canvas.width,
                 kitty_layout.canvas.height, kitty_layout.cells.width, kitty_layout.cells.height);

@@ -2,8 +2,8 @@
 # --term in a real terminal: panes of a tmux server the script starts itself. What the
 # symbols show (cell by cell against the page's PNG, lines as line symbols, filled areas as
 # full cells, colours as the terminal's 16), pauses ended by a key, the terminal's modes
-# given back (also after Ctrl-C), the forced sixel and kitty sequences, and standard output
-# that is not a terminal.
+# given back (also after Ctrl-C), the forced sixel and kitty sequences, standard output
+# that is not a terminal, and libchafa that cannot be loaded.
 # Usage: terminal_test.sh PENSCOPE_BINARY
 set -uo pipefail
 penscope=$(realpath "$1")
@@ -118,6 +118,15 @@ status=$?
 [ $status = 2 ] || fail "status $status with standard output not a terminal, expected 2"
 grep -q 'standard output is not a terminal' <<<"$message" || fail "no message: $message"
 [ ! -s not-a-terminal.out ] || fail "something was written to standard output"
+
+# 6. libchafa that cannot be loaded (a file by its name that is no library): a message and
+#    status 2, before the plot is read.
+mkdir broken-libraries && : >broken-libraries/libchafa.so.0
+message=$(LD_LIBRARY_PATH="$work/broken-libraries" "$penscope" --term=symbols missing.hpgl 2>&1 >no-chafa.out)
+status=$?
+[ $status = 2 ] || fail "status $status without libchafa, expected 2"
+grep -q 'cannot load libchafa (.*libchafa.so.0' <<<"$message" || fail "no message without libchafa: $message"
+[ ! -s no-chafa.out ] || fail "something was written to standard output without libchafa"
 
 [ $failures = 0 ] && echo "all terminal cases passed"
 exit $((failures > 0))

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Real windows on a virtual X display: what the window shows, how keys end pauses and step
-# through pages, the exit status after Escape, and the message when there is no display.
+# through pages, the exit status after Escape, and the messages when there is no display
+# or no SDL2.
 # Usage: window_test.sh PENSCOPE_BINARY
 set -uo pipefail
 penscope=$(realpath "$1")
@@ -104,6 +105,15 @@ status=$?
 [ $status = 2 ] || fail "status $status without a display, expected 2"
 grep -q 'no display' <<<"$message" || fail "no message without a display: $message"
 [ ! -e "$work/square-1.png" ] && [ "$(ls "$work"/square*.png | wc -l)" = 1 ] || fail "a PNG was written without a display"
+
+# 6. SDL2 that cannot be loaded (a file by its name that is no library): a message and
+#    status 2, nothing written.
+mkdir "$work/broken-libraries" && : >"$work/broken-libraries/libSDL2-2.0.so.0"
+message=$(cd "$work" && LD_LIBRARY_PATH="$work/broken-libraries" "$penscope" --window square.hpgl 2>&1)
+status=$?
+[ $status = 2 ] || fail "status $status without SDL2, expected 2"
+grep -q 'cannot load SDL2 (.*libSDL2-2.0.so.0' <<<"$message" || fail "no message without SDL2: $message"
+[ ! -e "$work/square-1.png" ] && [ "$(ls "$work"/square*.png | wc -l)" = 1 ] || fail "a PNG was written without SDL2"
 
 [ $failures = 0 ] && echo "all window cases passed"
 exit $((failures > 0))
