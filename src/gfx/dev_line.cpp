@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gfx/gfx.h"
+#include "gfx/pixel_walk.h"
 
 namespace penscope {
 
@@ -13,29 +14,6 @@ namespace {
 
 // Pixel coordinates are 16-bit; clamping wider ones keeps every sum below within int.
 int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v; }
-
-// Whether the pixel at column and upward row y is on the screen, for any int arguments.
-bool on_surface(const PixelView& screen, int column, int bottom, int y) {
-  const int64_t row = int64_t{bottom} - y;
-  return static_cast<unsigned>(column) < screen.width && static_cast<uint64_t>(row) < screen.height;
-}
-
-// The Bresenham walk through memory: `length` + 1 pixels from p, each step one `major`
-// further and one `minor` further whenever the error reaches `length`. The step is chosen
-// without a branch (its pattern along a line is as good as random): from a table of two.
-void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdiff_t minor, uint8_t value) {
-  const int twice_major = 2 * length;
-  const ptrdiff_t steps[2] = {major, major + minor};
-  int error = 0;
-  *p = value;
-  for (int n = length; n > 0; --n) {
-    error += twice_minor;
-    const int minor_step = error >= length;
-    error -= twice_major & -minor_step;
-    p += steps[minor_step];
-    *p = value;
-  }
-}
 
 // A line reaching beyond the surface, walked in coordinates: one loop per major axis, and
 // the pixels off the surface dropped. Kept out of line, so that the common path stays small.
@@ -86,59 +64,20 @@ void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t 
 
   // Both ends on the surface: so is every pixel between them, and none needs a test.
   if (on_surface(screen, x1, bottom, y1) && on_surface(screen, x2, bottom, y2)) {
-    const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
-    const ptrdiff_t stride = screen.width;
-    uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
-    // Where the loops of walk_off_surface step toward an end equal to the start (> against
-    // >=), that axis never moves, so one choice of direction serves both.
-    const ptrdiff_t x_step = x2 >= x1 ? 1 : -1;
-    const ptrdiff_t y_step = y2 >= y1 ? -stride : stride;  // y up is a row up
     // A long level or upright line (hatching, a row of a solid fill) takes the same step at
-    // every pixel. Short lines, whose slopes come at random, all take the one walk below:
-    // a test of the slope for each would cost more than it saves.
+    // every pixel. Short lines, whose slopes come at random, all take the one walk: a test
+    // of the slope for each would cost more than it saves.
+    const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
     if (ax + ay > 16 && (ax == 0 || ay == 0)) {
-      const ptrdiff_t step = ax != 0 ? x_step : y_step;
+      const ptrdiff_t stride = screen.width;
+      uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
+      const ptrdiff_t step = ax != 0 ? (x2 >= x1 ? 1 : -1) : (y2 >= y1 ? -stride : stride);
       for (int n = ax + ay; n >= 0; --n, p += step) *p = value;
       return;
     }
-    const bool y_major = ax < ay;
-    walk(p, y_major ? ay : ax, 2 * (y_major ? ax : ay), y_major ? y_step : x_step, y_major ? x_step : y_step,
-         value);
+    walk_on_surface(screen, bottom, x1, y1, x2, y2, value);
   } else {
     walk_off_surface(screen, bottom, x1, y1, x2, y2, value);
-  }
-}
-
-bool Kernel::dev_on_surface(int x, int y) const { return on_surface(surface->view(), x, g.device_y_max, y); }
-
-void Kernel::dev_path(const DevPoint* points, int count, int16_t colour) {
-  const PixelView screen = surface->view();
-  const int bottom = g.device_y_max;
-  bool on = true;
-  for (int i = 0; i < count && on; ++i) on = on_surface(screen, points[i].x, bottom, points[i].y);
-  if (!on) {
-    for (int i = 1; i < count; ++i)
-      if (points[i].stroke) dev_line(0, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, colour);
-    return;
-  }
-  dev_strokes_on_surface(points, count, colour);
-}
-
-void Kernel::dev_strokes_on_surface(const DevPoint* points, int count, int16_t colour) {
-  const PixelView screen = surface->view();
-  const int bottom = g.device_y_max;
-  const uint8_t value = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
-  const ptrdiff_t stride = screen.width;
-  for (int i = 1; i < count; ++i) {
-    if (!points[i].stroke) continue;
-    const int x1 = points[i - 1].x, y1 = points[i - 1].y, x2 = points[i].x, y2 = points[i].y;
-    const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
-    uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
-    const ptrdiff_t x_step = x2 >= x1 ? 1 : -1;
-    const ptrdiff_t y_step = y2 >= y1 ? -stride : stride;
-    const bool y_major = ax < ay;
-    walk(p, y_major ? ay : ax, 2 * (y_major ? ax : ay), y_major ? y_step : x_step, y_major ? x_step : y_step,
-         value);
   }
 }
 

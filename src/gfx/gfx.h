@@ -205,12 +205,6 @@ struct Displacement {
   double dx, dy;
 };
 
-// The same in pixels, y counted upward.
-struct DevPoint {
-  int x, y;
-  bool stroke;
-};
-
 // Scratch space of the scanline fill, kept between fills so that filling allocates only
 // when a polygon is larger than any before it.
 struct FillScratch {
@@ -309,11 +303,6 @@ class Kernel {
   void gfx_path_ndc(const PathPoint* points, int count);
   // y counts upward from the bottom row.
   void dev_line(int16_t page, int x1, int y1, int x2, int y2, int16_t colour);
-  // dev_line for each stroke of a path that starts at its first point.
-  void dev_path(const DevPoint* points, int count, int16_t colour);
-  // The same for points known to lie on the surface: no test at all.
-  void dev_strokes_on_surface(const DevPoint* points, int count, int16_t colour);
-  bool dev_on_surface(int x, int y) const;
 
   void gfx_set_line_style(int type, double length);
   // A style of user_line_types' dash row: elements in per cent of the pattern, which

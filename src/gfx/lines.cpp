@@ -7,6 +7,7 @@
 
 #include "core/convert.h"
 #include "gfx/gfx.h"
+#include "gfx/pixel_walk.h"
 
 namespace penscope {
 
@@ -39,7 +40,8 @@ int clip_outcode(const Rect& clip, double x, double y) {
 
 // Whether the point lies inside or on the edge of `clip`; never for a NaN.
 bool inside(const Rect& clip, double x, double y) {
-  return x >= clip.x_min && x <= clip.x_max && y >= clip.y_min && y <= clip.y_max;
+  // Evaluated whole, without a branch per comparison.
+  return (x >= clip.x_min) & (x <= clip.x_max) & (y >= clip.y_min) & (y <= clip.y_max);
 }
 
 // A pixel coordinate of a finite value: truncated toward zero within 16 bits, as dev_line
@@ -216,31 +218,35 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
   // truncation gives the pixels (the clip rectangle's do fit 16 bits).
   bool fast = !view && g.line_style == 1 && fits_pixels(kx * clip.x_min + 0.5) && fits_pixels(kx * clip.x_max + 0.5) &&
               fits_pixels(ky * clip.y_min + 0.5) && fits_pixels(ky * clip.y_max + 0.5);
-  for (int i = 0; i < count && fast; ++i) fast = inside(clip, points[i].x, points[i].y);
+  for (int i = 0; i < count; ++i) fast &= inside(clip, points[i].x, points[i].y);
   if (!fast) {
     for (int i = 1; i < count; ++i)
       if (points[i].stroke) gfx_line_ndc(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     return;
   }
   // The clip rectangle's corners in pixels bound every point's: when they lie on the
-  // surface, no point needs a test of its own there.
-  const bool on_surface = dev_on_surface(static_cast<int>(kx * clip.x_min + 0.5), static_cast<int>(ky * clip.y_min + 0.5)) &&
-                          dev_on_surface(static_cast<int>(kx * clip.x_max + 0.5), static_cast<int>(ky * clip.y_max + 0.5));
+  // surface, the strokes are walked here without a test.
+  const PixelView screen = surface->view();
+  const int bottom = g.device_y_max;
+  const bool on_screen = on_surface(screen, static_cast<int>(kx * clip.x_min + 0.5), bottom, static_cast<int>(ky * clip.y_min + 0.5)) &&
+                         on_surface(screen, static_cast<int>(kx * clip.x_max + 0.5), bottom, static_cast<int>(ky * clip.y_max + 0.5));
+  const uint8_t value = g.colour >= 0 ? static_cast<uint8_t>(g.colour) : 0;
   // Each point becomes a pixel once, where line by line it would be converted twice.
-  constexpr int kChunk = 64;
-  DevPoint pixels[kChunk];
-  for (int first = 0; first < count - 1; first += kChunk - 1) {
-    const int n = std::min(kChunk, count - first);
-    for (int i = 0; i < n; ++i) {
-      const PathPoint& point = points[first + i];
-      drew |= point.stroke && i > 0;
-      pixels[i] = {static_cast<int>(kx * point.x + 0.5), static_cast<int>(ky * point.y + 0.5), point.stroke};
+  int x1 = static_cast<int>(kx * points[0].x + 0.5), y1 = static_cast<int>(ky * points[0].y + 0.5);
+  bool strokes = false;
+  for (int i = 1; i < count; ++i) {
+    const int x2 = static_cast<int>(kx * points[i].x + 0.5), y2 = static_cast<int>(ky * points[i].y + 0.5);
+    if (points[i].stroke) {
+      strokes = true;
+      if (on_screen)
+        walk_on_surface(screen, bottom, x1, y1, x2, y2, value);
+      else
+        dev_line(0, x1, y1, x2, y2, g.colour);
     }
-    if (on_surface)
-      dev_strokes_on_surface(pixels, n, g.colour);
-    else
-      dev_path(pixels, n, g.colour);
+    x1 = x2;
+    y1 = y2;
   }
+  drew |= strokes;
 }
 
 void Kernel::view_line(double x1, double y1, double x2, double y2) {

@@ -141,7 +141,8 @@ void LabelWriter::glyph(unsigned c, double y_origin) {
   constexpr int kPath = 64;
   PathPoint path[kPath];
   path[0] = {cx, cy, false};
-  k_.turn(path[0].x, path[0].y);
+  const bool turned = g_.frame_turn != 0;
+  if (turned) k_.turn(path[0].x, path[0].y);
   int n = 1;
   for (;; ++vertex, ++flag) {
     double u = vertex->x * sx;
@@ -149,7 +150,7 @@ void LabelWriter::glyph(unsigned c, double y_origin) {
     u = u + v * slant;
     double px = cx + u * gc - v * gs;
     double py = cy + u * gs + v * gc;
-    k_.turn(px, py);
+    if (turned) k_.turn(px, py);
     path[n++] = {px, py, (*flag & kGlyphStroke) != 0};
     if (*flag & kGlyphLast) break;
     if (n == kPath) {
