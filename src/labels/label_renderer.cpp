@@ -46,6 +46,24 @@ class LabelWriter {
     g_.current_y += t_.text_dir_sin * distance;
   }
 
+  // The strokes of a text go to the kernel as paths of up to kPath points, each starting
+  // where the one before ended, rather than glyph by glyph: most glyphs are a few strokes.
+  void add(double x, double y, bool stroke) {
+    if (n_ == kPath) {
+      k_.gfx_path_ndc(path_, n_);
+      path_[0] = path_[n_ - 1];
+      n_ = 1;
+    }
+    path_[n_++] = {x, y, stroke};
+  }
+  void flush() {
+    k_.gfx_path_ndc(path_, n_);
+    n_ = 0;
+  }
+
+  static constexpr int kPath = 256;
+  PathPoint path_[kPath];
+  int n_ = 0;
   Kernel& k_;
   GraphicsState& g_;
   TextState& t_;
@@ -97,6 +115,7 @@ void LabelWriter::write(const unsigned char* text) {
     g_.current_y += dyo;
     line(first, n, p - b);
   }
+  flush();
   g_.kernel_pen_down = 0;
 }
 
@@ -134,16 +153,13 @@ void LabelWriter::glyph(unsigned c, double y_origin) {
   const double sx = std::fabs(t_.glyph_scale) * t_.width_factor, sy = t_.glyph_scale;
   const double slant = t_.slant_tan, gc = t_.glyph_cos, gs = t_.glyph_sin;
   const double cx = g_.current_x, cy = g_.current_y;
+  const bool turned = g_.frame_turn != 0;
   const GlyphVertex* vertex = f_.vertex_table[c];
   const uint8_t* flag = f_.flag_table[c];
-  // The glyph goes to the kernel as paths of up to kPath points, each starting where the
-  // one before ended.
-  constexpr int kPath = 64;
-  PathPoint path[kPath];
-  path[0] = {cx, cy, false};
-  const bool turned = g_.frame_turn != 0;
-  if (turned) k_.turn(path[0].x, path[0].y);
-  int n = 1;
+  // The glyph starts where the pen is: a first vertex with a stroke is drawn from there.
+  double ox = cx, oy = cy;
+  if (turned) k_.turn(ox, oy);
+  add(ox, oy, false);
   for (;; ++vertex, ++flag) {
     double u = vertex->x * sx;
     const double v = (vertex->y - y_origin) * sy;
@@ -151,15 +167,9 @@ void LabelWriter::glyph(unsigned c, double y_origin) {
     double px = cx + u * gc - v * gs;
     double py = cy + u * gs + v * gc;
     if (turned) k_.turn(px, py);
-    path[n++] = {px, py, (*flag & kGlyphStroke) != 0};
-    if (*flag & kGlyphLast) break;
-    if (n == kPath) {
-      k_.gfx_path_ndc(path, n);
-      path[0] = path[n - 1];
-      n = 1;
-    }
+    add(px, py, (*flag & kGlyphStroke) != 0);
+    if (*flag & kGlyphLast) return;
   }
-  k_.gfx_path_ndc(path, n);
 }
 
 }  // namespace
