@@ -22,10 +22,11 @@ inline bool on_surface(const PixelView& screen, int column, int bottom, int y) {
 inline void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdiff_t minor, uint8_t value) {
   const ptrdiff_t steps[2] = {major, major + minor};
   const int error_steps[2] = {twice_minor, twice_minor - 2 * length};
+  const int threshold = length - twice_minor;  // the error after this step reaches length
   int error = 0;
   *p = value;
   for (int n = length; n > 0; --n) {
-    const int minor_step = error + twice_minor >= length;
+    const int minor_step = error >= threshold;
     error += error_steps[minor_step];
     p += steps[minor_step];
     *p = value;
