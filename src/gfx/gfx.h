@@ -328,11 +328,6 @@ class Kernel {
   void gfx_fill_polygon(const PolygonVertex* vertices, size_t count, FillRule rule, const FillPaint& paint);
   // The cap of the last wide line, if it still waits for a line to join: drawn now.
   void gfx_finish_strokes();
-  // A point in normalised units before the frame turn (the label renderer's) where the
-  // turn puts it.
-  void turn(double& x, double& y) const {
-    if (g.frame_turn != 0) rotate(x, y);
-  }
   // A line in normalised units after the turn, drawn with the pen: one pixel wide, or as
   // wide as the stroke pen with its ends and joins.
   void gfx_stroke_ndc(double x1, double y1, double x2, double y2);

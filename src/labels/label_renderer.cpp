@@ -1,5 +1,6 @@
 // The label renderer: lays a text out in lines and strokes every glyph of the selected
-// font through gfx_line_ndc, so labels are clipped, coloured and dashed like any line.
+// font as paths through gfx_path_ndc, so labels are clipped, coloured and dashed like any
+// line.
 //
 // All geometry is in normalised units on the kernel's current point, which the renderer
 // moves itself. The run metrics are worked out once per text; a glyph vertex then costs a
@@ -158,7 +159,7 @@ void LabelWriter::glyph(unsigned c, double y_origin) {
   const uint8_t* flag = f_.flag_table[c];
   // The glyph starts where the pen is: a first vertex with a stroke is drawn from there.
   double ox = cx, oy = cy;
-  if (turned) k_.turn(ox, oy);
+  if (turned) k_.rotate(ox, oy);
   add(ox, oy, false);
   for (;; ++vertex, ++flag) {
     double u = vertex->x * sx;
@@ -166,7 +167,7 @@ void LabelWriter::glyph(unsigned c, double y_origin) {
     u = u + v * slant;
     double px = cx + u * gc - v * gs;
     double py = cy + u * gs + v * gc;
-    if (turned) k_.turn(px, py);
+    if (turned) k_.rotate(px, py);
     add(px, py, (*flag & kGlyphStroke) != 0);
     if (*flag & kGlyphLast) return;
   }
