@@ -9,6 +9,7 @@
 
 #include "core/hpgl2_state.h"
 #include "gfx/stroke_font.h"
+#include "gfx/pixel_walk.h"
 #include "platform/platform.h"
 
 namespace penscope {
@@ -461,6 +462,7 @@ class Kernel {
 
   FillScratch fill_scratch_;
   PendingCap pending_cap_;
+  ShortWalks short_walks_;  // for the surface's width
 };
 
 }  // namespace penscope

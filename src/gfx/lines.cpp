@@ -234,14 +234,41 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
   // Each point becomes a pixel once, where line by line it would be converted twice.
   int x1 = static_cast<int>(kx * points[0].x + 0.5), y1 = static_cast<int>(ky * points[0].y + 0.5);
   bool strokes = false;
+  if (!on_screen) {
+    for (int i = 1; i < count; ++i) {
+      const int x2 = static_cast<int>(kx * points[i].x + 0.5), y2 = static_cast<int>(ky * points[i].y + 0.5);
+      if (points[i].stroke) {
+        strokes = true;
+        dev_line(0, x1, y1, x2, y2, g.colour);
+      }
+      x1 = x2;
+      y1 = y2;
+    }
+    drew |= strokes;
+    return;
+  }
+  // On the screen, a short stroke is stored from the table without a branch, and so is a
+  // move with the pen up: as a stroke of one pixel stored off the screen.
+  short_walks_.use_stride(screen.width);
+  uint8_t off_screen;
+  const ptrdiff_t stride = screen.width;
   for (int i = 1; i < count; ++i) {
     const int x2 = static_cast<int>(kx * points[i].x + 0.5), y2 = static_cast<int>(ky * points[i].y + 0.5);
-    if (points[i].stroke) {
-      strokes = true;
-      if (on_screen)
-        walk_on_surface(screen, bottom, x1, y1, x2, y2, value);
-      else
-        dev_line(0, x1, y1, x2, y2, g.colour);
+    const bool stroke = points[i].stroke;
+    strokes |= stroke;
+    const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
+    int keep = -static_cast<int>(stroke);
+    // Hidden from the optimiser, which would otherwise branch on the flag again.
+    asm("" : "+r"(keep));
+    const int length = (ax > ay ? ax : ay) & keep, minor = (ax > ay ? ay : ax) & keep;
+    if (length >= ShortWalks::kSteps) {
+      walk_on_surface(screen, bottom, x1, y1, x2, y2, value);
+    } else {
+      uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
+      p = keep ? p : &off_screen;
+      const int32_t* offsets = short_walks_.offsets(octant_of(x1, y1, x2, y2), length, minor);
+#pragma GCC unroll 8
+      for (int n = 0; n < ShortWalks::kSteps; ++n) p[offsets[n]] = value;
     }
     x1 = x2;
     y1 = y2;

@@ -17,21 +17,70 @@ inline bool on_surface(const PixelView& screen, int column, int bottom, int y) {
 }
 
 // `length` + 1 pixels from p, each step one `major` further and one `minor` further
-// whenever the error reaches `length`. The step is chosen without a branch (its pattern
-// along a line is as good as random): from tables of two.
+// whenever the error reaches `length`. Both outcomes of a step are worked out and one is
+// chosen without a branch (its pattern along a line is as good as random), so that a
+// step waits only on the comparison of the one before.
 inline void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdiff_t minor, uint8_t value) {
-  const ptrdiff_t steps[2] = {major, major + minor};
-  const int error_steps[2] = {twice_minor, twice_minor - 2 * length};
+  const int error_back = 2 * length;
   const int threshold = length - twice_minor;  // the error after this step reaches length
   int error = 0;
   *p = value;
   for (int n = length; n > 0; --n) {
-    const int minor_step = error >= threshold;
-    error += error_steps[minor_step];
-    p += steps[minor_step];
+    const int below = threshold - 1 - error;  // negative when the step is diagonal
+    const ptrdiff_t diagonal = static_cast<ptrdiff_t>(below >> 31);  // all ones or zero
+    error += twice_minor - (error_back & static_cast<int>(diagonal));
+    p += major + (minor & diagonal);
     *p = value;
   }
 }
+
+// The step's octant: bit 0 set when x runs left, bit 1 when y runs down, bit 2 when y is
+// the major axis. An axis whose end equals its start counts as running right or up.
+inline int octant_of(int x1, int y1, int x2, int y2) {
+  return int{x2 < x1} | int{y2 < y1} << 1 | int{std::abs(x2 - x1) < std::abs(y2 - y1)} << 2;
+}
+
+// Every line of fewer than kSteps major steps, as the offsets of its pixels from its first
+// for one row stride, walked as `walk` walks it. A short line (most strokes of a glyph or
+// an arc) is then kSteps stores, with no loop of a length or a slope test for the
+// processor to guess. The offsets past a line's end repeat its last pixel: every store of
+// a line writes the same value, so a pixel written twice looks the same.
+class ShortWalks {
+ public:
+  static constexpr int kSteps = 8;
+
+  // The table for `stride`, worked out again only when the stride changes.
+  void use_stride(ptrdiff_t stride) {
+    if (stride != stride_) build(stride);
+  }
+  const int32_t* offsets(int octant, int length, int minor) const { return table_[octant][length][minor]; }
+
+ private:
+  void build(ptrdiff_t stride) {
+    stride_ = stride;
+    for (int octant = 0; octant < 8; ++octant) {
+      const ptrdiff_t x_step = octant & 1 ? -1 : 1, y_step = octant & 2 ? stride : -stride;
+      const ptrdiff_t major = octant & 4 ? y_step : x_step, minor = octant & 4 ? x_step : y_step;
+      for (int length = 0; length < kSteps; ++length)
+        for (int m = 0; m <= length; ++m) {
+          int32_t* out = table_[octant][length][m];
+          const int twice_minor = 2 * m, threshold = length - twice_minor;
+          int error = 0;
+          ptrdiff_t offset = 0;
+          for (int n = 0; n < kSteps; ++n) {
+            out[n] = static_cast<int32_t>(offset);
+            if (n >= length) continue;
+            const bool minor_step = error >= threshold;
+            error += minor_step ? twice_minor - 2 * length : twice_minor;
+            offset += minor_step ? major + minor : major;
+          }
+        }
+    }
+  }
+
+  ptrdiff_t stride_ = 0;
+  int32_t table_[8][kSteps][kSteps][kSteps] = {};
+};
 
 // The line between two pixels on the surface (y counted up from row `bottom`).
 inline void walk_on_surface(const PixelView& screen, int bottom, int x1, int y1, int x2, int y2, uint8_t value) {
@@ -44,6 +93,21 @@ inline void walk_on_surface(const PixelView& screen, int bottom, int x1, int y1,
   const ptrdiff_t y_step = y2 >= y1 ? -stride : stride;  // y up is a row up
   const bool y_major = ax < ay;
   walk(p, y_major ? ay : ax, 2 * (y_major ? ax : ay), y_major ? y_step : x_step, y_major ? x_step : y_step, value);
+}
+
+// walk_on_surface, with a short line drawn from `short_walks` (built for the surface's
+// width) without a branch on its length or slope.
+inline void walk_on_surface(const PixelView& screen, const ShortWalks& short_walks, int bottom, int x1, int y1, int x2,
+                            int y2, uint8_t value) {
+  const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
+  const int length = ax > ay ? ax : ay, minor = ax > ay ? ay : ax;
+  if (length >= ShortWalks::kSteps) {
+    walk_on_surface(screen, bottom, x1, y1, x2, y2, value);
+    return;
+  }
+  uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * static_cast<ptrdiff_t>(screen.width) + x1;
+  const int32_t* offsets = short_walks.offsets(octant_of(x1, y1, x2, y2), length, minor);
+  for (int n = 0; n < ShortWalks::kSteps; ++n) p[offsets[n]] = value;
 }
 
 }  // namespace penscope

@@ -491,5 +491,22 @@ TEST(Paths, DrawWhatTheirStrokesDrawOneByOne) {
   }
 }
 
+// Every short stroke, in every direction and from ends off the pixel centres, draws the same
+// pixels as a path as it does as a line; so does a pen-up move, which draws none.
+TEST(Paths, ShortStrokesInEveryDirection) {
+  for (int dx = -10; dx <= 10; ++dx)
+    for (int dy = -10; dy <= 10; ++dy) {
+      const PathPoint points[] = {{100.3, 80.2, false}, {100.3 + dx, 80.2 + dy * 0.93, true}, {104.1, 77.6, false}};
+      TestScreen by_path(220, 160), by_line(220, 160);
+      for (TestScreen* screen : {&by_path, &by_line}) {
+        screen->kernel.g.kernel_pen_down = 1;
+        screen->kernel.gfx_set_color(3);
+      }
+      by_path.kernel.gfx_path_ndc(points, 3);
+      by_line.kernel.gfx_line_ndc(points[0].x, points[0].y, points[1].x, points[1].y);
+      EXPECT_EQ(by_path.lit(), by_line.lit()) << dx << ", " << dy;
+    }
+}
+
 }  // namespace
 }  // namespace penscope::testing
