@@ -16,22 +16,50 @@ inline bool on_surface(const PixelView& screen, int column, int bottom, int y) {
   return static_cast<unsigned>(column) < screen.width && static_cast<uint64_t>(row) < screen.height;
 }
 
-// `length` + 1 pixels from p, each step one `major` further and one `minor` further
-// whenever the error reaches `length`. Both outcomes of a step are worked out and one is
-// chosen without a branch (its pattern along a line is as good as random), so that a
-// step waits only on the comparison of the one before.
-inline void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdiff_t minor, uint8_t value) {
-  const int error_back = 2 * length;
-  const int threshold = length - twice_minor;  // the error after this step reaches length
-  int error = 0;
-  *p = value;
-  for (int n = length; n > 0; --n) {
-    const int below = threshold - 1 - error;  // negative when the step is diagonal
+// One step of a walk: one `major` further, and one `minor` further when the error
+// reaches the line's length. The choice is made by masks, without a branch (its pattern
+// along a line is as good as random), so a step waits only on the error before it.
+struct WalkStep {
+  int twice_minor, error_back, threshold;
+  ptrdiff_t major, minor;
+
+  void operator()(uint8_t*& p, int& error) const {
+    const int below = threshold - 1 - error;                         // negative: a diagonal step
     const ptrdiff_t diagonal = static_cast<ptrdiff_t>(below >> 31);  // all ones or zero
     error += twice_minor - (error_back & static_cast<int>(diagonal));
     p += major + (minor & diagonal);
-    *p = value;
   }
+};
+
+// `length` + 1 pixels from p, as Bresenham steps them with the error starting at 0.
+// After n steps the error is 2 * minor * n less 2 * length times the minor steps taken,
+// floor((2 * minor * n + length) / (2 * length)), so a long line is walked from both of
+// its halves at once: the two walks do not wait on each other.
+inline void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdiff_t minor, uint8_t value) {
+  const WalkStep step{twice_minor, 2 * length, length - twice_minor, major, minor};
+  int error = 0;
+  if (length < 16) {
+    *p = value;
+    for (int n = length; n > 0; --n) {
+      step(p, error);
+      *p = value;
+    }
+    return;
+  }
+  // Each half walks `count` pixels; with an even number in all, they share the middle one.
+  const int count = (length + 2) / 2, middle = length + 1 - count;
+  const int64_t twice_length = 2 * int64_t{length}, ahead = int64_t{twice_minor} * middle;
+  const int64_t minor_steps = (ahead + length) / twice_length;
+  uint8_t* q = p + middle * major + static_cast<ptrdiff_t>(minor_steps) * minor;
+  int q_error = static_cast<int>(ahead - twice_length * minor_steps);
+  for (int n = count - 1; n > 0; --n) {
+    *p = value;
+    *q = value;
+    step(p, error);
+    step(q, q_error);
+  }
+  *p = value;
+  *q = value;
 }
 
 // The step's octant: bit 0 set when x runs left, bit 1 when y runs down, bit 2 when y is

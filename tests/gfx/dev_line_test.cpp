@@ -37,6 +37,28 @@ TEST(DevLine, Shapes) {
   }
 }
 
+// Long lines at every slope and in every direction: after n steps along the major axis the
+// minor axis has moved floor((2 * minor * n + major) / (2 * major)), the rule of the short
+// cases above, however the walk is split up.
+TEST(DevLine, LongLinesAtEverySlope) {
+  for (const int length : {16, 17, 40, 63})
+    for (int minor = 0; minor <= length; ++minor)
+      for (int direction = 0; direction < 8; ++direction) {
+        const int sx = direction & 1 ? -1 : 1, sy = direction & 2 ? -1 : 1;
+        const bool y_major = (direction & 4) != 0;
+        const int dx = sx * (y_major ? minor : length), dy = sy * (y_major ? length : minor);
+        if (y_major && minor == length) continue;  // a diagonal is x-major, drawn above
+        Pixels expected;
+        for (int n = 0; n <= length; ++n) {
+          const int along = n, across = (2 * minor * n + length) / (2 * length);
+          expected += Pixels{{70 + (y_major ? sx * across : sx * along), 70 + (y_major ? sy * along : sy * across)}};
+        }
+        TestScreen screen(139, 139);
+        screen.kernel.dev_line(0, 70, 70, 70 + dx, 70 + dy, 1);
+        EXPECT_EQ(screen.lit(), expected) << length << " by " << minor << ", direction " << direction;
+      }
+}
+
 TEST(DevLine, RowsCountUpFromTheBottomAndColourMapsToAValue) {
   TestScreen screen(19, 19);
   Kernel& k = screen.kernel;
