@@ -379,16 +379,28 @@ class Kernel {
   bool gfx_measure_rect(double x0, double y0, double x1, double y1, int16_t colour);
 
  private:
-  // World displacement -> normalised displacement along the current direction.
-  [[gnu::always_inline]] void displacement(double dx, double dy, double& e, double& f) const {
-    if (g.scale_after_direction == 0) {
-      const double u = g.scale_x * dx, v = g.scale_y * dy;
-      e = u * g.direction_cos - v * g.direction_sin;
-      f = u * g.direction_sin + v * g.direction_cos;
-    } else {
-      e = (dx * g.direction_cos - dy * g.direction_sin) * g.scale_x;
-      f = (dx * g.direction_sin + dy * g.direction_cos) * g.scale_y;
+  // World displacement -> normalised displacement along the current direction; held apart
+  // from the state so that a loop of displacements keeps it in registers.
+  struct DisplacementRule {
+    double scale_x, scale_y, direction_cos, direction_sin;
+    bool scale_after_direction;
+
+    [[gnu::always_inline]] void apply(double dx, double dy, double& e, double& f) const {
+      if (!scale_after_direction) {
+        const double u = scale_x * dx, v = scale_y * dy;
+        e = u * direction_cos - v * direction_sin;
+        f = u * direction_sin + v * direction_cos;
+      } else {
+        e = (dx * direction_cos - dy * direction_sin) * scale_x;
+        f = (dx * direction_sin + dy * direction_cos) * scale_y;
+      }
     }
+  };
+  DisplacementRule displacement_rule() const {
+    return {g.scale_x, g.scale_y, g.direction_cos, g.direction_sin, g.scale_after_direction != 0};
+  }
+  [[gnu::always_inline]] void displacement(double dx, double dy, double& e, double& f) const {
+    displacement_rule().apply(dx, dy, e, f);
   }
   // Line from the current point to the normalised point (x, y), which becomes current.
   void draw_to_ndc(double x, double y);

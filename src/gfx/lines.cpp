@@ -145,12 +145,17 @@ void Kernel::gfx_draw_rel_each(const Displacement* steps, int count) {
   path[0] = {g.current_x, g.current_y, false};
   if (rotating) rotate(path[0].x, path[0].y);
   int n = 1;
+  // Drawing a path reads neither the current nor the reference point: both stay in
+  // registers until the end.
+  const DisplacementRule rule = displacement_rule();
+  const double reference_x = g.reference_x, reference_y = g.reference_y;
+  double x = g.current_x, y = g.current_y;
   for (int i = 0; i < count; ++i) {
     double e, f;
-    displacement(steps[i].dx, steps[i].dy, e, f);
-    g.current_x = g.reference_x + e;
-    g.current_y = g.reference_y + f;
-    path[n] = {g.current_x, g.current_y, true};
+    rule.apply(steps[i].dx, steps[i].dy, e, f);
+    x = reference_x + e;
+    y = reference_y + f;
+    path[n] = {x, y, true};
     if (rotating) rotate(path[n].x, path[n].y);
     if (++n == kChunk) {
       gfx_path_ndc(path, n);
@@ -158,6 +163,8 @@ void Kernel::gfx_draw_rel_each(const Displacement* steps, int count) {
       n = 1;
     }
   }
+  g.current_x = x;
+  g.current_y = y;
   gfx_path_ndc(path, n);
 }
 
