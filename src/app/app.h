@@ -82,6 +82,9 @@ std::string plot_stem(const std::string& plot_file_name);
 std::string default_png_path(const std::string& plot_file_name);
 // --output's PATH for one plot: every %s replaced by the plot's stem.
 std::string output_path_for(const std::string& output, const std::string& plot_file_name);
+// Nothing drawn: every pixel is the background. A plot's last page that is blank after
+// pages already finished (a closing PG) is neither written nor shown.
+bool is_blank(const Surface& surface);
 
 // A file as the system knows it, whatever name it is reached by.
 struct FileIdentity {
@@ -192,6 +195,7 @@ class WindowPreview final : public Clock {
 
   void show(const Surface& surface, uint8_t bios_mode, const std::string& title);
   void keep(const Surface& surface, uint8_t bios_mode);
+  void show_kept(size_t index);
   void react(WindowEvent event);
   std::string live_title() const;
   std::string kept_title(size_t index) const;

@@ -1,6 +1,7 @@
 // The command line: penscope's long options are taken out wherever they stand (up to --);
 // the plotter's own options stay, in order, for its option parsing; the rest is file names.
 #include <charconv>
+#include <map>
 #include <string_view>
 
 #include "app/app.h"
@@ -110,6 +111,17 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                 "; options come before the files (-- ends the options)");
   if (line.files.size() > 1 && line.output && line.output->find("%s") == std::string::npos)
     return fail("with several plot files, --output needs %s for each plot's name (e.g. --output=%s.png)");
+  // Plots whose pictures would take the same name: the later would overwrite the earlier.
+  if (line.output || !(line.window || line.term)) {
+    std::map<std::string, std::string> plot_of_picture;
+    for (const std::string& file : line.files) {
+      const std::string picture = line.output ? output_path_for(*line.output, file) : default_png_path(file);
+      const auto [earlier, first] = plot_of_picture.emplace(picture, file);
+      if (!first)
+        return fail(earlier->second + " and " + file + " would both be written to " + picture +
+                    "; preview them in separate calls");
+    }
+  }
   if (std::string error = view_option_conflicts(line); !error.empty()) return fail(error);
   return result;
 }

@@ -8,12 +8,13 @@
 #include "app/app.h"
 
 namespace penscope {
-namespace {
 
 bool is_blank(const Surface& surface) {
   const std::vector<uint8_t>& p = surface.pixels();
   return std::all_of(p.begin(), p.end(), [](uint8_t v) { return v == 0; });
 }
+
+namespace {
 
 std::string replaced(const std::string& text, std::string_view what, const std::string& by) {
   std::string out;

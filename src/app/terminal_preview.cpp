@@ -79,7 +79,9 @@ bool TerminalPreview::Pages::page_finished(const Surface& surface, uint8_t bios_
 }
 
 bool TerminalPreview::Pages::plot_finished(const Surface& surface, uint8_t bios_mode) {
-  const bool shown = owner_.show(surface, bios_mode);
+  // A plot that clears its last drawn page (a closing PG) ends on that page, shown already,
+  // as its files do.
+  const bool shown = (page > 1 && is_blank(surface)) || owner_.show(surface, bios_mode);
   const bool written = png ? png->plot_finished(surface, bios_mode) : true;
   return shown && written;
 }

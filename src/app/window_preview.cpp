@@ -101,19 +101,28 @@ bool WindowPreview::Pages::page_finished(const Surface& surface, uint8_t bios_mo
 
 bool WindowPreview::Pages::plot_finished(const Surface& surface, uint8_t bios_mode) {
   WindowPreview& w = owner_;
-  w.show(surface, bios_mode, w.live_title());
-  w.keep(surface, bios_mode);
+  // A plot that clears its last drawn page (a closing PG) ends on that page, as its files do.
+  if (page > 1 && is_blank(surface)) {
+    w.show_kept(w.history_.size() - 1);
+  } else {
+    w.show(surface, bios_mode, w.live_title());
+    w.keep(surface, bios_mode);
+  }
   return png ? png->plot_finished(surface, bios_mode) : true;
+}
+
+void WindowPreview::show_kept(size_t index) {
+  Surface page;
+  uint8_t mode = 0;
+  if (history_.restore(index, page, mode)) show(page, mode, kept_title(index));
 }
 
 void WindowPreview::browse() {
   if (!window_ || history_.size() == 0) return;
   size_t index = history_.size() - 1;
-  Surface page;
-  uint8_t mode = 0;
   bool load = true;
   while (!quit_) {
-    if (load && history_.restore(index, page, mode)) show(page, mode, kept_title(index));
+    if (load) show_kept(index);
     load = false;
     switch (window_->wait(1000)) {
       case WindowEvent::quit:

@@ -243,6 +243,7 @@ const std::map<std::string, std::string> kPlots = {
     {"five.hpgl", "SP1;PD;PA1000,1000;PG;PA2000,1000;PG;PA1000,2000;PG;PA2000,2000;PG;PA3000,3000;"},
     {"again.hpgl", kSquare},
     {"again.png", kSquare},                                       // a plot named like a page
+    {"again.x.png", kSquare},
     {"diag.hpgl", "SP1;PD5;PU1000,1000;PD2000,2000;"},           // -db reports the PD
 };
 
@@ -301,10 +302,11 @@ TEST_F(Cli, PenscopesOwnLayerCallByCall) {
        "penscope: cannot read /proc/self/mem: Input/output error\n", {}, {"mem.png"}},
       {"standard input is never overwritten", {{}, nullptr, "", "plot-1.png"}, 1, "",
        "penscope: cannot write plot-1.png: is a plot file being read; not overwriting it\n", {}, {"plot-2.png"}},
-      {"nor is another plot of the call", {{"again.hpgl", "again.png"}}, 1, "",
-       "penscope: cannot write again.png: is a plot file being read; not overwriting it\n"
-       "penscope: cannot write again.png: is a plot file being read; not overwriting it\n",
-       {}, {}},
+      {"nor is another plot of the call", {{"--output=%s.x.png", "again.hpgl", "again.x.png"}}, 1, "",
+       "penscope: cannot write again.x.png: is a plot file being read; not overwriting it\n", {"again.x.x.png"}, {}},
+      {"two plots of one name are refused before either is read", {{"again.hpgl", "again.png"}}, 2, "",
+       "penscope: again.hpgl and again.png would both be written to again.png; preview them in separate calls\n", {},
+       {"again-1.png"}},
       {"nor is standard output appended to the plot", {{"--output=-", "square.hpgl"}, nullptr, "", "", false, false,
        "square.hpgl"}, 1, "", "penscope: cannot write standard output: is a plot file being read; not overwriting it\n",
        {}, {}},
@@ -352,6 +354,17 @@ TEST_F(Cli, APipeNamedByOutputTakesEveryPage) {
   received.resize(n > 0 ? static_cast<size_t>(n) : 0);
   EXPECT_EQ(count_pngs(received), 2);
   EXPECT_FALSE(exists(path("pipe-1.png")));
+}
+
+// A terminal shows the pages its files would hold: a closing PG shows no blank page.
+TEST_F(Cli, TheTerminalShowsNoBlankLastPage) {
+  const std::string foal = plot("foal.hpgl", kSquare + "PG;");
+  const std::string two = plot("two.hpgl", kSquare + "PG;PA2000,2000;PD3000,3000;");
+  const Result r = run({"--term=symbols", "--no-pause", foal, two});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(foal + ", page 1 - 640 x 480"), std::string::npos);
+  EXPECT_EQ(r.out.find(foal + ", page 2"), std::string::npos);
+  EXPECT_NE(r.out.find(two + ", page 2 - 640 x 480"), std::string::npos);
 }
 
 }  // namespace
