@@ -107,8 +107,9 @@ std::optional<FileIdentity> regular_file_identity(int descriptor);
 // a number. The first failure (a write, the page limit) is said once and ends the run.
 class PngPages final : public PageSink {
  public:
-  // plot_name names the plot in messages; max_pages is the page limit.
-  PngPages(std::string path, std::string plot_name, int max_pages, std::FILE* err);
+  // pattern: PATH, where %% stands for a % (default_png_path and output_path_for write a
+  // plot's own % so); plot_name names the plot in messages; max_pages is the page limit.
+  PngPages(std::string pattern, std::string plot_name, int max_pages, std::FILE* err);
 
   // No page is ever written onto this file (a plot being read).
   void guard(const FileIdentity& plot_file) { guarded_.push_back(plot_file); }
@@ -135,7 +136,8 @@ class PngPages final : public PageSink {
   bool stop(const std::string& message);
   std::string numbered_path(int number) const;
 
-  std::string path_;
+  std::string pattern_;
+  std::string path_;  // the pattern as a name of its own: PATH as it is written
   std::string plot_name_;
   int max_pages_;
   std::FILE* err_;

@@ -72,7 +72,7 @@ void print_help(std::FILE* out, const std::string& program) {
       "               write the PNG to PATH; - is standard output (one page). A plot of several\n"
       "               pages writes NAME-1.png, NAME-2.png, ... (PATH is NAME.png); %d in PATH\n"
       "               numbers every page; %s stands for the plot's name (needed with several\n"
-      "               files). An existing PATH that is not a regular file (/dev/null, a pipe)\n"
+      "               files); %% is a %. An existing PATH that is not a regular file (/dev/null, a pipe)\n"
       "               takes every page.\n"
       "  --adapter=NAME, --adapter NAME\n"
       "               the emulated display adapter that detection finds (default vga)\n",

@@ -45,10 +45,38 @@ std::string plot_stem(const std::string& plot_file_name) {
   return base;
 }
 
-std::string default_png_path(const std::string& plot_file_name) { return plot_stem(plot_file_name) + ".png"; }
+namespace {
+
+// The stem as it stands in a page name's pattern: a % of its own is %%, so that a plot
+// named "r%d.hpgl" is not taken for one whose pages are numbered.
+std::string stem_in_pattern(const std::string& plot_file_name) { return replaced(plot_stem(plot_file_name), "%", "%%"); }
+
+// A page name from its pattern: %d becomes `number` (none: kept as it is), %% one %.
+std::string page_name(const std::string& pattern, std::optional<int> number) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char next = i + 1 < pattern.size() ? pattern[i + 1] : 0;
+    if (pattern[i] == '%' && next == '%') {
+      out += '%';
+      ++i;
+    } else if (pattern[i] == '%' && next == 'd' && number) {
+      out += std::to_string(*number);
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+bool numbers_pages(const std::string& pattern) { return page_name(pattern, 0) != page_name(pattern, 1); }
+
+}  // namespace
+
+std::string default_png_path(const std::string& plot_file_name) { return stem_in_pattern(plot_file_name) + ".png"; }
 
 std::string output_path_for(const std::string& output, const std::string& plot_file_name) {
-  return replaced(output, "%s", plot_stem(plot_file_name));
+  return replaced(output, "%s", stem_in_pattern(plot_file_name));
 }
 
 std::optional<FileIdentity> regular_file_identity(const std::string& path) {
@@ -63,12 +91,13 @@ std::optional<FileIdentity> regular_file_identity(int descriptor) {
   return identity_of(st);
 }
 
-PngPages::PngPages(std::string path, std::string plot_name, int max_pages, std::FILE* err)
-    : path_(std::move(path)), plot_name_(std::move(plot_name)), max_pages_(max_pages), err_(err) {
+PngPages::PngPages(std::string pattern, std::string plot_name, int max_pages, std::FILE* err)
+    : pattern_(std::move(pattern)), path_(page_name(pattern_, std::nullopt)), plot_name_(std::move(plot_name)),
+      max_pages_(max_pages), err_(err) {
   struct stat st {};
-  if (path_ == "-")
+  if (pattern_ == "-")
     target_ = Target::standard_output;
-  else if (path_.find("%d") != std::string::npos)
+  else if (numbers_pages(pattern_))
     target_ = Target::numbered;
   else if (stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
     target_ = Target::device;
@@ -127,7 +156,7 @@ bool PngPages::release_held(bool only_page) {
 
 std::string PngPages::numbered_path(int number) const {
   const std::string n = std::to_string(number);
-  if (target_ == Target::numbered) return replaced(path_, "%d", n);
+  if (target_ == Target::numbered) return page_name(pattern_, number);
   std::string stem = path_;
   if (stem.size() >= 4 && strcasecmp(stem.c_str() + stem.size() - 4, ".png") == 0) stem.resize(stem.size() - 4);
   return stem + "-" + n + ".png";

@@ -36,6 +36,9 @@ TEST(PageNames, StemsDefaultNamesAndPercentS) {
   EXPECT_EQ(output_path_for("png/%s-%d.png", "in/map.hpgl"), "png/map-%d.png");
   EXPECT_EQ(output_path_for("%s/%s.png", ""), "plot/plot.png");
   EXPECT_EQ(output_path_for("out.png", "map.hpgl"), "out.png");
+  // A % of the plot's own name is written %% in the pattern: it never numbers pages.
+  EXPECT_EQ(default_png_path("r%d.hpgl"), "r%%d.png");
+  EXPECT_EQ(output_path_for("png/%s-%d.png", "100%.plt"), "png/100%%-%d.png");
 }
 
 // A 640 x 480 screen with `lit` pixels on its top row (none: a blank page).
@@ -92,6 +95,9 @@ TEST_F(PageFiles, OnePageKeepsItsNameAndMorePagesAreNumbered) {
       {"n%d.png", "3", {"n1.png"}, "3"},
       {"n%d.png", "30", {"n1.png"}, "3"},
       {"n%d-%d.png", "34", {"n1-1.png", "n2-2.png"}, "34"},
+      {"r%%d.png", "3", {"r%d.png"}, "3"},  // %% is a % of its own
+      {"r%%d.png", "34", {"r%d-1.png", "r%d-2.png"}, "34"},
+      {"r%%d-%d.png", "34", {"r%d-1.png", "r%d-2.png"}, "34"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " " + c.pages);
