@@ -119,6 +119,17 @@ TEST(ScanlineFill, KeepsToTheClipRectangle) {
   EXPECT_TRUE(s.fill({{{0, 0}, {10, 0}, {NAN, 5}}}, FillRule::even_odd).empty());
 }
 
+// A fill in colour 0 draws nothing and does not count as drawing: a plot that only fills
+// in pen 0 is not taken for one drawn off the paper.
+TEST(ScanlineFill, ColourZeroIsNoDrawing) {
+  Screen s;
+  const std::vector<std::vector<PixelPoint>> square = {{{10, 10}, {20, 10}, {20, 20}, {10, 20}}};
+  EXPECT_TRUE(s.fill(square, FillRule::even_odd, 0).empty());
+  EXPECT_FALSE(s.kernel.drew);
+  EXPECT_FALSE(s.fill(square, FillRule::even_odd, 7).empty());
+  EXPECT_TRUE(s.kernel.drew);
+}
+
 TEST(ScanlineFill, ManyVerticesAndManyCrossings) {
   // A disc of 100000 vertices, and a comb whose rows cross it hundreds of times.
   Screen s;
