@@ -263,17 +263,19 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
     const int x2 = static_cast<int>(kx * points[i].x + 0.5), y2 = static_cast<int>(ky * points[i].y + 0.5);
     const bool stroke = points[i].stroke;
     strokes |= stroke;
-    const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
+    const int dx = x2 - x1, dy = y2 - y1;
+    const int ax = std::abs(dx), ay = std::abs(dy);
+    const bool y_major = ax < ay;
     int keep = -static_cast<int>(stroke);
     // Hidden from the optimiser, which would otherwise branch on the flag again.
     asm("" : "+r"(keep));
-    const int length = (ax > ay ? ax : ay) & keep, minor = (ax > ay ? ay : ax) & keep;
+    const int length = (y_major ? ay : ax) & keep, minor = (y_major ? ax : ay) & keep;
     if (length >= ShortWalks::kSteps) {
       walk_on_surface(screen, bottom, x1, y1, x2, y2, value);
     } else {
       uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
       p = keep ? p : &off_screen;
-      const int32_t* offsets = short_walks_.offsets(octant_of(x1, y1, x2, y2), length, minor);
+      const int32_t* offsets = short_walks_.offsets(octant_of(dx, dy, y_major), length, minor);
 #pragma GCC unroll 8
       for (int n = 0; n < ShortWalks::kSteps; ++n) p[offsets[n]] = value;
     }

@@ -62,11 +62,9 @@ inline void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdi
   *q = value;
 }
 
-// The step's octant: bit 0 set when x runs left, bit 1 when y runs down, bit 2 when y is
-// the major axis. An axis whose end equals its start counts as running right or up.
-inline int octant_of(int x1, int y1, int x2, int y2) {
-  return int{x2 < x1} | int{y2 < y1} << 1 | int{std::abs(x2 - x1) < std::abs(y2 - y1)} << 2;
-}
+// The octant of a step of dx, dy: bit 0 set when x runs left, bit 1 when y runs down, bit
+// 2 when y is the major axis. An axis that does not move counts as running right or up.
+inline int octant_of(int dx, int dy, bool y_major) { return int{dx < 0} | int{dy < 0} << 1 | int{y_major} << 2; }
 
 // Every line of fewer than kSteps major steps, as the offsets of its pixels from its first
 // for one row stride, walked as `walk` walks it. A short line (most strokes of a glyph or
@@ -121,21 +119,6 @@ inline void walk_on_surface(const PixelView& screen, int bottom, int x1, int y1,
   const ptrdiff_t y_step = y2 >= y1 ? -stride : stride;  // y up is a row up
   const bool y_major = ax < ay;
   walk(p, y_major ? ay : ax, 2 * (y_major ? ax : ay), y_major ? y_step : x_step, y_major ? x_step : y_step, value);
-}
-
-// walk_on_surface, with a short line drawn from `short_walks` (built for the surface's
-// width) without a branch on its length or slope.
-inline void walk_on_surface(const PixelView& screen, const ShortWalks& short_walks, int bottom, int x1, int y1, int x2,
-                            int y2, uint8_t value) {
-  const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
-  const int length = ax > ay ? ax : ay, minor = ax > ay ? ay : ax;
-  if (length >= ShortWalks::kSteps) {
-    walk_on_surface(screen, bottom, x1, y1, x2, y2, value);
-    return;
-  }
-  uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * static_cast<ptrdiff_t>(screen.width) + x1;
-  const int32_t* offsets = short_walks.offsets(octant_of(x1, y1, x2, y2), length, minor);
-  for (int n = 0; n < ShortWalks::kSteps; ++n) p[offsets[n]] = value;
 }
 
 }  // namespace penscope
