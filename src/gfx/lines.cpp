@@ -56,6 +56,13 @@ int pixel_of(double value) {
 // Whether a pixel coordinate, finite or not, truncates to the same within 16 bits.
 bool fits_pixels(double value) { return value > INT16_MIN && value < INT16_MAX; }
 
+// A path's stroke too long for the table, walked out of line: the path's own loop then
+// keeps all it needs in registers.
+[[gnu::noinline]] void walk_long_stroke(const PixelView& screen, int bottom, int x1, int y1, int x2, int y2,
+                                        uint8_t value) {
+  walk_on_surface(screen, bottom, x1, y1, x2, y2, value);
+}
+
 // In exact arithmetic each end needs at most two moves; rounding never needs many more.
 constexpr int kMaxClipMoves = 16;
 
@@ -255,29 +262,26 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
     return;
   }
   // On the screen, a short stroke is stored from the table without a branch, and so is a
-  // move with the pen up: as a stroke of one pixel stored off the screen.
+  // move with the pen up.
   short_walks_.use_stride(screen.width);
-  uint8_t off_screen;
   const ptrdiff_t stride = screen.width;
   for (int i = 1; i < count; ++i) {
     const int x2 = static_cast<int>(kx * points[i].x + 0.5), y2 = static_cast<int>(ky * points[i].y + 0.5);
     const bool stroke = points[i].stroke;
     strokes |= stroke;
-    const int dx = x2 - x1, dy = y2 - y1;
-    const int ax = std::abs(dx), ay = std::abs(dy);
-    const bool y_major = ax < ay;
     int keep = -static_cast<int>(stroke);
     // Hidden from the optimiser, which would otherwise branch on the flag again.
     asm("" : "+r"(keep));
-    const int length = (y_major ? ay : ax) & keep, minor = (y_major ? ax : ay) & keep;
-    if (length >= ShortWalks::kSteps) {
-      walk_on_surface(screen, bottom, x1, y1, x2, y2, value);
+    const int dx = (x2 - x1) & keep, dy = (y2 - y1) & keep;
+    if (static_cast<unsigned>(std::abs(dx) | std::abs(dy)) >= ShortWalks::kSteps) {
+      walk_long_stroke(screen, bottom, x1, y1, x2, y2, value);
     } else {
-      uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
-      p = keep ? p : &off_screen;
-      const int32_t* offsets = short_walks_.offsets(octant_of(dx, dy, y_major), length, minor);
+      uint8_t* const p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
+      // A move with the pen up is a step of 0 that stores its pixel's own value back.
+      const uint8_t ink = static_cast<uint8_t>((value & keep) | (*p & ~keep));
+      const int32_t* offsets = short_walks_.offsets(dx, dy);
 #pragma GCC unroll 8
-      for (int n = 0; n < ShortWalks::kSteps; ++n) p[offsets[n]] = value;
+      for (int n = 0; n < ShortWalks::kSteps; ++n) p[offsets[n]] = ink;
     }
     x1 = x2;
     y1 = y2;

@@ -62,15 +62,12 @@ inline void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdi
   *q = value;
 }
 
-// The octant of a step of dx, dy: bit 0 set when x runs left, bit 1 when y runs down, bit
-// 2 when y is the major axis. An axis that does not move counts as running right or up.
-inline int octant_of(int dx, int dy, bool y_major) { return int{dx < 0} | int{dy < 0} << 1 | int{y_major} << 2; }
-
-// Every line of fewer than kSteps major steps, as the offsets of its pixels from its first
-// for one row stride, walked as `walk` walks it. A short line (most strokes of a glyph or
-// an arc) is then kSteps stores, with no loop of a length or a slope test for the
-// processor to guess. The offsets past a line's end repeat its last pixel: every store of
-// a line writes the same value, so a pixel written twice looks the same.
+// Every line of fewer than kSteps pixels across and up, as the offsets of its pixels from
+// its first for one row stride, walked as `walk` walks it. A short line (most strokes of a
+// glyph or an arc) is then kSteps stores, found by the signs and sizes of its step alone,
+// with no loop of a length or a slope test for the processor to guess. The offsets past a
+// line's end repeat its last pixel: every store of a line writes the same value, so a
+// pixel written twice looks the same.
 class ShortWalks {
  public:
   static constexpr int kSteps = 8;
@@ -79,18 +76,22 @@ class ShortWalks {
   void use_stride(ptrdiff_t stride) {
     if (stride != stride_) build(stride);
   }
-  const int32_t* offsets(int octant, int length, int minor) const { return table_[octant][length][minor]; }
+  // For a step of dx, dy with |dx| and |dy| both under kSteps.
+  const int32_t* offsets(int dx, int dy) const { return table_[int{dx < 0} | int{dy < 0} << 1][std::abs(dx)][std::abs(dy)]; }
 
  private:
   void build(ptrdiff_t stride) {
     stride_ = stride;
-    for (int octant = 0; octant < 8; ++octant) {
-      const ptrdiff_t x_step = octant & 1 ? -1 : 1, y_step = octant & 2 ? stride : -stride;
-      const ptrdiff_t major = octant & 4 ? y_step : x_step, minor = octant & 4 ? x_step : y_step;
-      for (int length = 0; length < kSteps; ++length)
-        for (int m = 0; m <= length; ++m) {
-          int32_t* out = table_[octant][length][m];
-          const int twice_minor = 2 * m, threshold = length - twice_minor;
+    for (int signs = 0; signs < 4; ++signs) {
+      // An axis that does not move counts as running right or up, as in walk_on_surface.
+      const ptrdiff_t x_step = signs & 1 ? -1 : 1, y_step = signs & 2 ? stride : -stride;
+      for (int ax = 0; ax < kSteps; ++ax)
+        for (int ay = 0; ay < kSteps; ++ay) {
+          const bool y_major = ax < ay;
+          const int length = y_major ? ay : ax, twice_minor = 2 * (y_major ? ax : ay);
+          const ptrdiff_t major = y_major ? y_step : x_step, minor = y_major ? x_step : y_step;
+          const int threshold = length - twice_minor;
+          int32_t* out = table_[signs][ax][ay];
           int error = 0;
           ptrdiff_t offset = 0;
           for (int n = 0; n < kSteps; ++n) {
@@ -105,7 +106,7 @@ class ShortWalks {
   }
 
   ptrdiff_t stride_ = 0;
-  int32_t table_[8][kSteps][kSteps][kSteps] = {};
+  int32_t table_[4][kSteps][kSteps][kSteps] = {};
 };
 
 // The line between two pixels on the surface (y counted up from row `bottom`).

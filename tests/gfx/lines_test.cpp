@@ -496,14 +496,16 @@ TEST(Paths, DrawWhatTheirStrokesDrawOneByOne) {
 TEST(Paths, ShortStrokesInEveryDirection) {
   for (int dx = -10; dx <= 10; ++dx)
     for (int dy = -10; dy <= 10; ++dy) {
-      const PathPoint points[] = {{100.3, 80.2, false}, {100.3 + dx, 80.2 + dy * 0.93, true}, {104.1, 77.6, false}};
+      // Two moves first: the second starts where nothing is drawn.
+      const PathPoint points[] = {
+          {96.2, 83.9, false}, {100.3, 80.2, false}, {100.3 + dx, 80.2 + dy * 0.93, true}, {104.1, 77.6, false}};
       TestScreen by_path(220, 160), by_line(220, 160);
       for (TestScreen* screen : {&by_path, &by_line}) {
         screen->kernel.g.kernel_pen_down = 1;
         screen->kernel.gfx_set_color(3);
       }
-      by_path.kernel.gfx_path_ndc(points, 3);
-      by_line.kernel.gfx_line_ndc(points[0].x, points[0].y, points[1].x, points[1].y);
+      by_path.kernel.gfx_path_ndc(points, 4);
+      by_line.kernel.gfx_line_ndc(points[1].x, points[1].y, points[2].x, points[2].y);
       EXPECT_EQ(by_path.lit(), by_line.lit()) << dx << ", " << dy;
     }
 }
