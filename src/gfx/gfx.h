@@ -414,6 +414,9 @@ class Kernel {
   void patterned_line(int px1, int py1, int px2, int py2);
   // gfx_line_ndc's path through a view.
   void view_line(double x1, double y1, double x2, double y2);
+  // The strokes of a path whose points all lie inside the clip rectangle, for
+  // gfx_path_ndc's solid lines on the screen's own mapping.
+  void walk_inside_path(const PathPoint* points, int count);
   void extend_extent(double x, double y);
   // The dash lengths in pixels from dash_ndc, at the screen's or the view's scale.
   void convert_dashes();

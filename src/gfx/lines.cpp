@@ -228,16 +228,35 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
   if (count < 2 || g.colour == 0 || g.kernel_pen_down == 0) return;
   const Rect& clip = g.active_clip;
   const double kx = g.pixels_per_ndc_x, ky = g.pixels_per_ndc_y;
-  // Solid lines inside the clip rectangle on the screen's own mapping, where plain
-  // truncation gives the pixels (the clip rectangle's do fit 16 bits).
-  bool fast = !view && g.line_style == 1 && fits_pixels(kx * clip.x_min + 0.5) && fits_pixels(kx * clip.x_max + 0.5) &&
-              fits_pixels(ky * clip.y_min + 0.5) && fits_pixels(ky * clip.y_max + 0.5);
-  for (int i = 0; i < count; ++i) fast &= inside(clip, points[i].x, points[i].y);
-  if (!fast) {
+  // Solid lines on the screen's own mapping, where plain truncation gives the pixels of
+  // points inside the clip rectangle (the clip rectangle's do fit 16 bits).
+  const bool direct = !view && g.line_style == 1 && fits_pixels(kx * clip.x_min + 0.5) &&
+                      fits_pixels(kx * clip.x_max + 0.5) && fits_pixels(ky * clip.y_min + 0.5) &&
+                      fits_pixels(ky * clip.y_max + 0.5);
+  if (!direct) {
     for (int i = 1; i < count; ++i)
       if (points[i].stroke) gfx_line_ndc(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     return;
   }
+  // Runs of points inside the clip rectangle are walked directly; a stroke with an end
+  // outside it is clipped as a line of its own.
+  int run = 0;  // the first point of the run being gathered
+  for (int i = 0; i < count; ++i) {
+    if (inside(clip, points[i].x, points[i].y)) {
+      if (i == run && i > 0 && points[i].stroke)
+        gfx_line_ndc(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+      continue;
+    }
+    if (i - run >= 2) walk_inside_path(points + run, i - run);
+    if (i > 0 && points[i].stroke) gfx_line_ndc(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    run = i + 1;
+  }
+  if (count - run >= 2) walk_inside_path(points + run, count - run);
+}
+
+void Kernel::walk_inside_path(const PathPoint* points, int count) {
+  const Rect& clip = g.active_clip;
+  const double kx = g.pixels_per_ndc_x, ky = g.pixels_per_ndc_y;
   // The clip rectangle's corners in pixels bound every point's: when they lie on the
   // surface, the strokes are walked here without a test.
   const PixelView screen = surface->view();
