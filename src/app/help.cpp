@@ -47,7 +47,7 @@ void print_help(std::FILE* out, const std::string& program) {
   std::fprintf(out, "usage: %s  [-%s]  <file>\n", program.c_str(), option_names_text);
   std::fprintf(out,
                "       %s [-options] [--output=PATH] [--adapter=NAME] [--max-pages=N] [--fit] [--size=WxH]\n"
-               "                [--light] [--window] [--hpgl2] [--] [file ...]\n\n",
+               "                [--light] [--window | --term[=MODE]] [--hpgl2] [--no-pause] [--] [file ...]\n\n",
                program.c_str());
   std::fputs(
       "Previews HP-GL plot files as PNG pictures of a PC screen, a plot from standard input\n"

@@ -7,7 +7,7 @@
 namespace penscope {
 namespace {
 
-constexpr uint32_t kRefreshMilliseconds = 40;  // at most 25 pictures a second
+constexpr uint32_t kRefreshMilliseconds = 100;  // at most 10 pictures a second
 constexpr int kPauseStepMilliseconds = 50;     // how long a pause waits between looks at the clock
 constexpr std::time_t kSkipSeconds = 1000000;  // more than any pause, so a skipped one ends
 
