@@ -40,6 +40,22 @@ inline int ceil_within(double v, int lo, int hi) {
   return i + (i < v);
 }
 
+// The edge from a to b over the rows bottom..top whose centres it crosses; false when it
+// crosses none (a level edge among them). Finite ends only.
+bool edge_between(const PixelPoint& a, const PixelPoint& b, int bottom, int top, FillScratch::Edge& e) {
+  if (a.y == b.y) return false;
+  const PixelPoint& low = a.y < b.y ? a : b;
+  const PixelPoint& high = a.y < b.y ? b : a;
+  e.first_row = ceil_within(low.y, bottom, top + 1);
+  e.end_row = ceil_within(high.y, bottom, top + 1);
+  if (e.first_row >= e.end_row) return false;
+  e.x_low = low.x;
+  e.y_low = low.y;
+  e.slope = (high.x - low.x) / (high.y - low.y);
+  e.winding = b.y > a.y ? 1 : -1;
+  return true;
+}
+
 int positive_mod(int a, int m) {
   const int r = a % m;
   return r < 0 ? r + m : r;
@@ -111,17 +127,7 @@ void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
     const PixelPoint a = points[i];
     const PixelPoint b = points[i + 1 < count ? i + 1 : 0];
     if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
-    if (a.y == b.y) continue;
-    const PixelPoint& low = a.y < b.y ? a : b;
-    const PixelPoint& high = a.y < b.y ? b : a;
-    FillScratch::Edge& e = edges[n];
-    e.first_row = ceil_within(low.y, bottom, top + 1);
-    e.end_row = ceil_within(high.y, bottom, top + 1);
-    if (e.first_row >= e.end_row) continue;
-    e.x_low = low.x;
-    e.y_low = low.y;
-    e.slope = (high.x - low.x) / (high.y - low.y);
-    ++n;
+    if (edge_between(a, b, bottom, top, edges[n])) ++n;
   }
   const PixelView screen = surface->view();
   const uint8_t ink = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
@@ -197,17 +203,8 @@ void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends,
       const PixelPoint b = points[i + 1 < end ? i + 1 : begin];
       // A point off every finite place has no edge to give; the ring closes past it.
       if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) continue;
-      if (a.y == b.y) continue;
-      const PixelPoint& low = a.y < b.y ? a : b;
-      const PixelPoint& high = a.y < b.y ? b : a;
       FillScratch::Edge e;
-      e.first_row = ceil_within(low.y, bottom, top + 1);
-      e.end_row = ceil_within(high.y, bottom, top + 1);
-      if (e.first_row >= e.end_row) continue;
-      e.x_low = low.x;
-      e.y_low = low.y;
-      e.slope = (high.x - low.x) / (high.y - low.y);
-      e.winding = b.y > a.y ? 1 : -1;
+      if (!edge_between(a, b, bottom, top, e)) continue;
       s.edges.push_back(e);
       first_row = std::min(first_row, e.first_row);
       end_row = std::max(end_row, e.end_row);

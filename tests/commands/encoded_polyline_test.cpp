@@ -20,6 +20,18 @@ struct Line {
   double x1, y1, x2, y2;
 };
 
+// Reads the plot of `t` and expects exactly `lines` drawn, with no message.
+void expect_lines(TestRun& t, bool hpgl2, const std::string& plot, const std::vector<Line>& lines) {
+  t.run.hpgl2 = hpgl2;
+  t.start();
+  LineRecording rec(t.run.kernel);
+  t.interpret();
+  EXPECT_EQ(t.out_text(), "") << plot;
+  ASSERT_EQ(rec.size(), lines.size()) << plot;
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_TRUE(line_is(rec[i], lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2)) << plot << i;
+}
+
 TEST(EncodedPolyline, PointsAndFlags) {
   struct Case {
     std::string plot;  // after the pen was put on (0, 0)
@@ -51,13 +63,7 @@ TEST(EncodedPolyline, PointsAndFlags) {
   };
   for (const auto& c : cases) {
     TestRun t("PU0,0;" + c.plot);
-    t.start();
-    LineRecording rec(t.run.kernel);
-    t.interpret();
-    EXPECT_EQ(t.out_text(), "") << c.plot;
-    ASSERT_EQ(rec.size(), c.lines.size()) << c.plot;
-    for (size_t i = 0; i < c.lines.size(); ++i)
-      EXPECT_TRUE(line_is(rec[i], c.lines[i].x1, c.lines[i].y1, c.lines[i].x2, c.lines[i].y2)) << c.plot << i;
+    expect_lines(t, false, c.plot, c.lines);
     EXPECT_EQ(t.run.plotter.pen_down, c.pen_down) << c.plot;
     EXPECT_EQ(page_marked(t.run, 0), c.lines.empty() ? 0 : 1) << c.plot;
     EXPECT_EQ(t.run.plotter.last_position.x, c.last_x) << c.plot;
@@ -136,14 +142,7 @@ TEST(EncodedPolyline, Hpgl2ReadsWiderNumbersAndPassesOverLineBreaks) {
   };
   for (const auto& c : cases) {
     TestRun t("PU0,0;" + c.plot);
-    t.run.hpgl2 = true;
-    t.start();
-    LineRecording rec(t.run.kernel);
-    t.interpret();
-    EXPECT_EQ(t.out_text(), "") << c.plot;
-    ASSERT_EQ(rec.size(), c.lines.size()) << c.plot;
-    for (size_t i = 0; i < c.lines.size(); ++i)
-      EXPECT_TRUE(line_is(rec[i], c.lines[i].x1, c.lines[i].y1, c.lines[i].x2, c.lines[i].y2)) << c.plot << i;
+    expect_lines(t, true, c.plot, c.lines);
   }
   // A last move with the pen up leaves it up.
   TestRun up("PU0,0;PE<\xd3\xc2;");
