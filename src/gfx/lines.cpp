@@ -238,6 +238,12 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
       if (points[i].stroke) gfx_line_ndc(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     return;
   }
+  bool all_inside = true;
+  for (int i = 0; i < count; ++i) all_inside &= inside(clip, points[i].x, points[i].y);
+  if (all_inside) {
+    walk_inside_path(points, count);
+    return;
+  }
   // Runs of points inside the clip rectangle are walked directly; a stroke with an end
   // outside it is clipped as a line of its own.
   int run = 0;  // the first point of the run being gathered
