@@ -158,9 +158,12 @@ void LabelWriter::glyph(unsigned c, double y_origin) {
   const GlyphVertex* vertex = f_.vertex_table[c];
   const uint8_t* flag = f_.flag_table[c];
   // The glyph starts where the pen is: a first vertex with a stroke is drawn from there.
-  double ox = cx, oy = cy;
-  if (turned) k_.rotate(ox, oy);
-  add(ox, oy, false);
+  // (Most glyphs move to their first vertex, and then the pen's place draws nothing.)
+  if (*flag & kGlyphStroke) {
+    double ox = cx, oy = cy;
+    if (turned) k_.rotate(ox, oy);
+    add(ox, oy, false);
+  }
   for (;; ++vertex, ++flag) {
     double u = vertex->x * sx;
     const double v = (vertex->y - y_origin) * sy;
