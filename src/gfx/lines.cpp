@@ -1,9 +1,14 @@
 // Absolute and relative draws, relative moves, and the line drawer: clipping in normalised
 // units, conversion to pixels, then solid, end-point or dashed output through dev_line.
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/convert.h"
 #include "gfx/gfx.h"
@@ -42,6 +47,25 @@ int clip_outcode(const Rect& clip, double x, double y) {
 bool inside(const Rect& clip, double x, double y) {
   // Evaluated whole, without a branch per comparison.
   return (x >= clip.x_min) & (x <= clip.x_max) & (y >= clip.y_min) & (y <= clip.y_max);
+}
+
+// Whether every point of a path lies inside or on the edge of `clip` (a NaN never does).
+bool all_inside(const Rect& clip, const PathPoint* points, int count) {
+#if defined(__SSE2__)
+  // A point's x and y, side by side in memory, are compared as one pair.
+  static_assert(offsetof(PathPoint, y) == offsetof(PathPoint, x) + sizeof(double));
+  const __m128d low = _mm_set_pd(clip.y_min, clip.x_min), high = _mm_set_pd(clip.y_max, clip.x_max);
+  __m128d in = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  for (int i = 0; i < count; ++i) {
+    const __m128d point = _mm_loadu_pd(&points[i].x);
+    in = _mm_and_pd(in, _mm_and_pd(_mm_cmpge_pd(point, low), _mm_cmple_pd(point, high)));
+  }
+  return _mm_movemask_pd(in) == 3;
+#else
+  bool all = true;
+  for (int i = 0; i < count; ++i) all &= inside(clip, points[i].x, points[i].y);
+  return all;
+#endif
 }
 
 // A pixel coordinate of a finite value: truncated toward zero within 16 bits, as dev_line
@@ -238,9 +262,7 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
       if (points[i].stroke) gfx_line_ndc(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     return;
   }
-  bool all_inside = true;
-  for (int i = 0; i < count; ++i) all_inside &= inside(clip, points[i].x, points[i].y);
-  if (all_inside) {
+  if (all_inside(clip, points, count)) {
     walk_inside_path(points, count);
     return;
   }
