@@ -320,15 +320,15 @@ void Kernel::walk_inside_path(const PathPoint* points, int count) {
     // Hidden from the optimiser, which would otherwise branch on the flag again.
     asm("" : "+r"(keep));
     const int dx = (x2 - x1) & keep, dy = (y2 - y1) & keep;
-    if (static_cast<unsigned>(std::abs(dx) | std::abs(dy)) >= ShortWalks::kSteps) {
+    if (!ShortWalks::holds(dx, dy)) {
       walk_long_stroke(screen, bottom, x1, y1, x2, y2, value);
     } else {
       uint8_t* const p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
       // A move with the pen up is a step of 0 that stores its pixel's own value back.
       const uint8_t ink = static_cast<uint8_t>((value & keep) | (*p & ~keep));
       const int32_t* offsets = short_walks_.offsets(dx, dy);
-#pragma GCC unroll 8
-      for (int n = 0; n < ShortWalks::kSteps; ++n) p[offsets[n]] = ink;
+#pragma GCC unroll 9
+      for (int n = 0; n < ShortWalks::kStores; ++n) p[offsets[n]] = ink;
     }
     x1 = x2;
     y1 = y2;

@@ -62,51 +62,54 @@ inline void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdi
   *q = value;
 }
 
-// Every line of fewer than kSteps pixels across and up, as the offsets of its pixels from
-// its first for one row stride, walked as `walk` walks it. A short line (most strokes of a
-// glyph or an arc) is then kSteps stores, found by the signs and sizes of its step alone,
-// with no loop of a length or a slope test for the processor to guess. The offsets past a
-// line's end repeat its last pixel: every store of a line writes the same value, so a
-// pixel written twice looks the same.
+// Every step of kReach - 1 pixels or less each way, as the offsets of the pixels of its
+// line from the first for one row stride, walked as `walk` walks it. A short line (most
+// strokes of a glyph or an arc) is then kStores stores, found by its step alone, with no
+// loop of a length or a slope test for the processor to guess. The offsets past a line's
+// end repeat its last pixel: every store of a line writes the same value, so a pixel
+// written twice looks the same.
 class ShortWalks {
  public:
-  static constexpr int kSteps = 8;
+  static constexpr int kReach = 8;              // steps from -kReach to kReach - 1 each way
+  static constexpr int kStores = kReach + 1;    // the pixels of the longest of them
 
+  // Whether the table holds the step dx, dy.
+  static bool holds(int dx, int dy) {
+    return (static_cast<unsigned>(dx + kReach) | static_cast<unsigned>(dy + kReach)) < 2 * kReach;
+  }
   // The table for `stride`, worked out again only when the stride changes.
   void use_stride(ptrdiff_t stride) {
     if (stride != stride_) build(stride);
   }
-  // For a step of dx, dy with |dx| and |dy| both under kSteps.
-  const int32_t* offsets(int dx, int dy) const { return table_[int{dx < 0} | int{dy < 0} << 1][std::abs(dx)][std::abs(dy)]; }
+  const int32_t* offsets(int dx, int dy) const { return table_[dx + kReach][dy + kReach]; }
 
  private:
   void build(ptrdiff_t stride) {
     stride_ = stride;
-    for (int signs = 0; signs < 4; ++signs) {
-      // An axis that does not move counts as running right or up, as in walk_on_surface.
-      const ptrdiff_t x_step = signs & 1 ? -1 : 1, y_step = signs & 2 ? stride : -stride;
-      for (int ax = 0; ax < kSteps; ++ax)
-        for (int ay = 0; ay < kSteps; ++ay) {
-          const bool y_major = ax < ay;
-          const int length = y_major ? ay : ax, twice_minor = 2 * (y_major ? ax : ay);
-          const ptrdiff_t major = y_major ? y_step : x_step, minor = y_major ? x_step : y_step;
-          const int threshold = length - twice_minor;
-          int32_t* out = table_[signs][ax][ay];
-          int error = 0;
-          ptrdiff_t offset = 0;
-          for (int n = 0; n < kSteps; ++n) {
-            out[n] = static_cast<int32_t>(offset);
-            if (n >= length) continue;
-            const bool minor_step = error >= threshold;
-            error += minor_step ? twice_minor - 2 * length : twice_minor;
-            offset += minor_step ? major + minor : major;
-          }
+    for (int dx = -kReach; dx < kReach; ++dx)
+      for (int dy = -kReach; dy < kReach; ++dy) {
+        // An axis that does not move counts as running right or up, as in walk_on_surface.
+        const ptrdiff_t x_step = dx < 0 ? -1 : 1, y_step = dy < 0 ? stride : -stride;
+        const int ax = std::abs(dx), ay = std::abs(dy);
+        const bool y_major = ax < ay;
+        const int length = y_major ? ay : ax, twice_minor = 2 * (y_major ? ax : ay);
+        const ptrdiff_t major = y_major ? y_step : x_step, minor = y_major ? x_step : y_step;
+        const int threshold = length - twice_minor;
+        int32_t* out = table_[dx + kReach][dy + kReach];
+        int error = 0;
+        ptrdiff_t offset = 0;
+        for (int n = 0; n < kStores; ++n) {
+          out[n] = static_cast<int32_t>(offset);
+          if (n >= length) continue;
+          const bool minor_step = error >= threshold;
+          error += minor_step ? twice_minor - 2 * length : twice_minor;
+          offset += minor_step ? major + minor : major;
         }
-    }
+      }
   }
 
   ptrdiff_t stride_ = 0;
-  int32_t table_[4][kSteps][kSteps][kSteps] = {};
+  int32_t table_[2 * kReach][2 * kReach][kStores] = {};
 };
 
 // The line between two pixels on the surface (y counted up from row `bottom`).
