@@ -477,7 +477,8 @@ class Kernel {
 
   FillScratch fill_scratch_;
   PendingCap pending_cap_;
-  ShortWalks short_walks_;  // for the surface's width
+  ShortSteps short_steps_;  // for the surface's width
+  MediumSteps medium_steps_;
 };
 
 }  // namespace penscope

@@ -310,7 +310,8 @@ void Kernel::walk_inside_path(const PathPoint* points, int count) {
   }
   // On the screen, a short stroke is stored from the table without a branch, and so is a
   // move with the pen up.
-  short_walks_.use_stride(screen.width);
+  short_steps_.use_stride(screen.width);
+  medium_steps_.use_stride(screen.width);
   const ptrdiff_t stride = screen.width;
   for (int i = 1; i < count; ++i) {
     const int x2 = static_cast<int>(kx * points[i].x + 0.5), y2 = static_cast<int>(ky * points[i].y + 0.5);
@@ -320,15 +321,19 @@ void Kernel::walk_inside_path(const PathPoint* points, int count) {
     // Hidden from the optimiser, which would otherwise branch on the flag again.
     asm("" : "+r"(keep));
     const int dx = (x2 - x1) & keep, dy = (y2 - y1) & keep;
-    if (!ShortWalks::holds(dx, dy)) {
-      walk_long_stroke(screen, bottom, x1, y1, x2, y2, value);
-    } else {
-      uint8_t* const p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
+    uint8_t* const p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
+    if (ShortSteps::holds(dx, dy)) {
       // A move with the pen up is a step of 0 that stores its pixel's own value back.
       const uint8_t ink = static_cast<uint8_t>((value & keep) | (*p & ~keep));
-      const int32_t* offsets = short_walks_.offsets(dx, dy);
+      const int32_t* offsets = short_steps_.offsets(dx, dy);
 #pragma GCC unroll 9
-      for (int n = 0; n < ShortWalks::kStores; ++n) p[offsets[n]] = ink;
+      for (int n = 0; n < ShortSteps::kStores; ++n) p[offsets[n]] = ink;
+    } else if (MediumSteps::holds(dx, dy)) {
+      const int32_t* offsets = medium_steps_.offsets(dx, dy);
+#pragma GCC unroll 17
+      for (int n = 0; n < MediumSteps::kStores; ++n) p[offsets[n]] = value;
+    } else {
+      walk_long_stroke(screen, bottom, x1, y1, x2, y2, value);
     }
     x1 = x2;
     y1 = y2;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -62,16 +63,16 @@ inline void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdi
   *q = value;
 }
 
-// Every step of kReach - 1 pixels or less each way, as the offsets of the pixels of its
-// line from the first for one row stride, walked as `walk` walks it. A short line (most
-// strokes of a glyph or an arc) is then kStores stores, found by its step alone, with no
-// loop of a length or a slope test for the processor to guess. The offsets past a line's
-// end repeat its last pixel: every store of a line writes the same value, so a pixel
-// written twice looks the same.
-class ShortWalks {
+// Every step of kReach pixels or less each way (kReach - 1 to the right and up), as the
+// offsets of the pixels of its line from the first for one row stride, walked as `walk`
+// walks it. A short line (most strokes of a glyph or an arc) is then kStores stores, found
+// by its step alone, with no loop of a length or a slope test for the processor to guess.
+// The offsets past a line's end repeat its last pixel: every store of a line writes the
+// same value, so a pixel written twice looks the same.
+template <int kReach>
+class StepTable {
  public:
-  static constexpr int kReach = 8;              // steps from -kReach to kReach - 1 each way
-  static constexpr int kStores = kReach + 1;    // the pixels of the longest of them
+  static constexpr int kStores = kReach + 1;  // the pixels of the longest line it holds
 
   // Whether the table holds the step dx, dy.
   static bool holds(int dx, int dy) {
@@ -81,11 +82,14 @@ class ShortWalks {
   void use_stride(ptrdiff_t stride) {
     if (stride != stride_) build(stride);
   }
-  const int32_t* offsets(int dx, int dy) const { return table_[dx + kReach][dy + kReach]; }
+  const int32_t* offsets(int dx, int dy) const {
+    return &table_[(static_cast<size_t>(dx + kReach) * 2 * kReach + static_cast<size_t>(dy + kReach)) * kStores];
+  }
 
  private:
   void build(ptrdiff_t stride) {
     stride_ = stride;
+    table_.assign(size_t{2 * kReach} * 2 * kReach * kStores, 0);
     for (int dx = -kReach; dx < kReach; ++dx)
       for (int dy = -kReach; dy < kReach; ++dy) {
         // An axis that does not move counts as running right or up, as in walk_on_surface.
@@ -95,7 +99,7 @@ class ShortWalks {
         const int length = y_major ? ay : ax, twice_minor = 2 * (y_major ? ax : ay);
         const ptrdiff_t major = y_major ? y_step : x_step, minor = y_major ? x_step : y_step;
         const int threshold = length - twice_minor;
-        int32_t* out = table_[dx + kReach][dy + kReach];
+        int32_t* out = const_cast<int32_t*>(offsets(dx, dy));
         int error = 0;
         ptrdiff_t offset = 0;
         for (int n = 0; n < kStores; ++n) {
@@ -109,8 +113,12 @@ class ShortWalks {
   }
 
   ptrdiff_t stride_ = 0;
-  int32_t table_[2 * kReach][2 * kReach][kStores] = {};
+  std::vector<int32_t> table_;
 };
+
+// The steps of most strokes, and of nearly all the rest.
+using ShortSteps = StepTable<8>;
+using MediumSteps = StepTable<16>;
 
 // The line between two pixels on the surface (y counted up from row `bottom`).
 inline void walk_on_surface(const PixelView& screen, int bottom, int x1, int y1, int x2, int y2, uint8_t value) {

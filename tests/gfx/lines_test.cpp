@@ -494,11 +494,12 @@ TEST(Paths, DrawWhatTheirStrokesDrawOneByOne) {
   }
 }
 
-// Every short stroke, in every direction and from ends off the pixel centres, draws the same
-// pixels as a path as it does as a line; so does a pen-up move, which draws none.
+// Every short stroke (and a few longer ones), in every direction and from ends off the
+// pixel centres, draws the same pixels as a path as it does as a line; so does a pen-up
+// move, which draws none.
 TEST(Paths, ShortStrokesInEveryDirection) {
-  for (int dx = -10; dx <= 10; ++dx)
-    for (int dy = -10; dy <= 10; ++dy) {
+  for (int dx = -18; dx <= 18; ++dx)
+    for (int dy = -18; dy <= 18; ++dy) {
       // Two moves first: the second starts where nothing is drawn.
       const PathPoint points[] = {
           {96.2, 83.9, false}, {100.3, 80.2, false}, {100.3 + dx, 80.2 + dy * 0.93, true}, {104.1, 77.6, false}};
