@@ -2,6 +2,8 @@
 #include <charconv>
 #include <system_error>
 
+#include <cstdint>
+
 #include "core/core.h"
 
 namespace penscope {
@@ -21,17 +23,35 @@ double decimal_value(const char* text) {
   const char* p = text;
   char clean[kNumberBufferSize + 1];
   size_t n = 0;
+  const bool negative = *p == '-';
   if (*p == '+' || *p == '-') {
-    if (*p == '-') clean[n++] = '-';
+    if (negative) clean[n++] = '-';
     ++p;
   }
-  size_t digits = 0;
-  for (; is_digit(*p); ++p, ++digits) clean[n++] = *p;
+  // The digits as a whole number too, and how many of them follow the point.
+  size_t digits = 0, fraction_digits = 0;
+  uint64_t whole = 0;
+  for (; is_digit(*p); ++p, ++digits) {
+    clean[n++] = *p;
+    whole = whole * 10 + static_cast<uint64_t>(*p - '0');
+  }
   if (*p == '.') {
     clean[n++] = *p++;
-    for (; is_digit(*p); ++p, ++digits) clean[n++] = *p;
+    for (; is_digit(*p); ++p, ++digits, ++fraction_digits) {
+      clean[n++] = *p;
+      whole = whole * 10 + static_cast<uint64_t>(*p - '0');
+    }
   }
   if (digits == 0) return 0.0;
+  // Most numbers of a plot: up to 15 digits are a whole number a double holds exactly, and
+  // so is a power of ten up to 10^22; their one correctly rounded quotient is the value
+  // strtod gives.
+  constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (digits <= 15) {
+    const double magnitude = static_cast<double>(whole) / kPowersOfTen[fraction_digits];
+    return negative ? -magnitude : magnitude;
+  }
   // from_chars rounds exactly as strtod does. 255 characters never leave the range of a
   // double, so the result is always usable.
   double value = 0.0;

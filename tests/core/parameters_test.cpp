@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,13 +88,26 @@ TEST(GetVal, KeepsTheFirst255CharactersOfALongRun) {
 }
 
 TEST(GetVal, RoundsLikeStrtod) {
-  const char* texts[] = {"0.1", "2.675", "123456789012345678901234567890", ".000000000000000000001",
-                         "0.30000000000000004", "9007199254740993", "-1.0000000000000002"};
-  for (const char* text : texts) {
+  std::vector<std::string> texts = {"0.1", "2.675", "123456789012345678901234567890", ".000000000000000000001",
+                                    "0.30000000000000004", "9007199254740993", "-1.0000000000000002",
+                                    "999999999999999", "99999999999999.9", ".999999999999999", "-0.000000000000001",
+                                    "1234567890123456", "0.1234567890123456"};
+  // And many runs of up to 17 random digits with a point anywhere or none, signed or not.
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = random() % 3 == 0 ? "-" : "";
+    const int length = 1 + static_cast<int>(random() % 17), point = static_cast<int>(random() % (length + 2));
+    for (int d = 0; d < length; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
     TestRun t(text);
     double v = 0;
     ASSERT_EQ(get_val(t.run, v), 1);
-    EXPECT_TRUE(same_double(v, std::strtod(text, nullptr))) << text;
+    EXPECT_TRUE(same_double(v, std::strtod(text.c_str(), nullptr))) << text;
   }
 }
 
