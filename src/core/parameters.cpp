@@ -21,27 +21,15 @@ inline bool is_number_char(int c) { return is_digit(c) || c == '-' || c == '+' |
 // atof does, but the same in every locale. Without a digit the value is 0.
 double decimal_value(const char* text) {
   const char* p = text;
-  char clean[kNumberBufferSize + 1];
-  size_t n = 0;
   const bool negative = *p == '-';
-  if (*p == '+' || *p == '-') {
-    if (negative) clean[n++] = '-';
-    ++p;
-  }
-  // The digits as a whole number too, and how many of them follow the point.
+  if (*p == '+' || *p == '-') ++p;
+  const char* const unsigned_text = p;
+  // The digits as a whole number, and how many of them follow the point.
   size_t digits = 0, fraction_digits = 0;
   uint64_t whole = 0;
-  for (; is_digit(*p); ++p, ++digits) {
-    clean[n++] = *p;
-    whole = whole * 10 + static_cast<uint64_t>(*p - '0');
-  }
-  if (*p == '.') {
-    clean[n++] = *p++;
-    for (; is_digit(*p); ++p, ++digits, ++fraction_digits) {
-      clean[n++] = *p;
-      whole = whole * 10 + static_cast<uint64_t>(*p - '0');
-    }
-  }
+  for (; is_digit(*p); ++p, ++digits) whole = whole * 10 + static_cast<uint64_t>(*p - '0');
+  if (*p == '.')
+    for (++p; is_digit(*p); ++p, ++digits, ++fraction_digits) whole = whole * 10 + static_cast<uint64_t>(*p - '0');
   if (digits == 0) return 0.0;
   // Most numbers of a plot: up to 15 digits are a whole number a double holds exactly, and
   // so is a power of ten up to 10^22; their one correctly rounded quotient is the value
@@ -52,8 +40,12 @@ double decimal_value(const char* text) {
     const double magnitude = static_cast<double>(whole) / kPowersOfTen[fraction_digits];
     return negative ? -magnitude : magnitude;
   }
-  // from_chars rounds exactly as strtod does. 255 characters never leave the range of a
-  // double, so the result is always usable.
+  // Longer ones: from_chars rounds exactly as strtod does, given the sign, the digits and
+  // the point alone. 255 characters never leave the range of a double.
+  char clean[kNumberBufferSize + 1];
+  size_t n = 0;
+  if (negative) clean[n++] = '-';
+  for (const char* q = unsigned_text; q < p; ++q) clean[n++] = *q;
   double value = 0.0;
   std::from_chars(clean, clean + n, value, std::chars_format::fixed);
   return value;
