@@ -78,19 +78,14 @@ void draw_arc(Run& run, double radius, int chords, double start, double end) {
   k.gfx_move(cx, cy);
   double dx = radius * std::cos(start), dy = radius * std::sin(start);
   k.gfx_move_rel(dx, dy);
-  // The chords go to the kernel in batches, each drawn as one path.
-  constexpr int kBatch = 64;
-  Displacement batch[kBatch];
-  for (int i = 0; i < chords;) {
-    int n = 0;
-    for (; n < kBatch && i < chords; ++n, ++i) {
-      const double turned_dx = dx * c - dy * s;
-      dy = dy * c + dx * s;
-      dx = turned_dx;
-      batch[n] = {dx, dy};
-    }
-    k.gfx_draw_rel_each(batch, n);
-  }
+  // The chords go to the kernel as they are made, drawn as one path.
+  k.gfx_draw_rel_each(chords, [&](double& chord_dx, double& chord_dy) {
+    const double turned_dx = dx * c - dy * s;
+    dy = dy * c + dx * s;
+    dx = turned_dx;
+    chord_dx = dx;
+    chord_dy = dy;
+  });
   double ex, ey;
   k.gfx_where(ex, ey);
   k.gfx_move(ex, ey);

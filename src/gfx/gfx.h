@@ -201,11 +201,6 @@ struct PathPoint {
   bool stroke;
 };
 
-// A displacement in world units (gfx_draw_rel's arguments).
-struct Displacement {
-  double dx, dy;
-};
-
 // Scratch space of the scanline fill, kept between fills so that filling allocates only
 // when a polygon is larger than any before it.
 struct FillScratch {
@@ -292,8 +287,10 @@ class Kernel {
   // Lines.
   void gfx_draw(double x, double y);
   void gfx_draw_rel(double dx, double dy);
-  // gfx_draw_rel for each displacement in turn, drawn as one path (an arc's chords).
-  void gfx_draw_rel_each(const Displacement* steps, int count);
+  // gfx_draw_rel for each of `count` displacements that next(dx, dy) makes in turn, drawn
+  // as one path (an arc's chords).
+  template <class Next>
+  void gfx_draw_rel_each(int count, Next&& next);
   void gfx_draw_by(double dx, double dy);
   void gfx_move_rel(double dx, double dy);
   void gfx_move_by(double dx, double dy);
@@ -480,5 +477,46 @@ class Kernel {
   ShortSteps short_steps_;  // for the surface's width
   MediumSteps medium_steps_;
 };
+
+template <class Next>
+void Kernel::gfx_draw_rel_each(int count, Next&& next) {
+  double dx, dy;
+  if (line_hook || polygon.recording || stroke_pen.active) {
+    for (int i = 0; i < count; ++i) {
+      next(dx, dy);
+      gfx_draw_rel(dx, dy);
+    }
+    return;
+  }
+  g.kernel_pen_down = 1;
+  const bool rotating = rotates();
+  constexpr int kChunk = 256;
+  PathPoint path[kChunk];
+  path[0] = {g.current_x, g.current_y, false};
+  if (rotating) rotate(path[0].x, path[0].y);
+  int n = 1;
+  // Drawing a path reads neither the current nor the reference point: both stay in
+  // registers until the end.
+  const DisplacementRule rule = displacement_rule();
+  const double reference_x = g.reference_x, reference_y = g.reference_y;
+  double x = g.current_x, y = g.current_y;
+  for (int i = 0; i < count; ++i) {
+    next(dx, dy);
+    double e, f;
+    rule.apply(dx, dy, e, f);
+    x = reference_x + e;
+    y = reference_y + f;
+    path[n] = {x, y, true};
+    if (rotating) rotate(path[n].x, path[n].y);
+    if (++n == kChunk) {
+      gfx_path_ndc(path, n);
+      path[0] = path[n - 1];
+      n = 1;
+    }
+  }
+  g.current_x = x;
+  g.current_y = y;
+  gfx_path_ndc(path, n);
+}
 
 }  // namespace penscope

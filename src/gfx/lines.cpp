@@ -164,41 +164,6 @@ void Kernel::gfx_draw_rel(double dx, double dy) {
   draw_to_ndc(g.reference_x + e, g.reference_y + f);
 }
 
-void Kernel::gfx_draw_rel_each(const Displacement* steps, int count) {
-  if (line_hook || polygon.recording || stroke_pen.active) {
-    for (int i = 0; i < count; ++i) gfx_draw_rel(steps[i].dx, steps[i].dy);
-    return;
-  }
-  g.kernel_pen_down = 1;
-  const bool rotating = rotates();
-  constexpr int kChunk = 64;
-  PathPoint path[kChunk];
-  path[0] = {g.current_x, g.current_y, false};
-  if (rotating) rotate(path[0].x, path[0].y);
-  int n = 1;
-  // Drawing a path reads neither the current nor the reference point: both stay in
-  // registers until the end.
-  const DisplacementRule rule = displacement_rule();
-  const double reference_x = g.reference_x, reference_y = g.reference_y;
-  double x = g.current_x, y = g.current_y;
-  for (int i = 0; i < count; ++i) {
-    double e, f;
-    rule.apply(steps[i].dx, steps[i].dy, e, f);
-    x = reference_x + e;
-    y = reference_y + f;
-    path[n] = {x, y, true};
-    if (rotating) rotate(path[n].x, path[n].y);
-    if (++n == kChunk) {
-      gfx_path_ndc(path, n);
-      path[0] = path[n - 1];
-      n = 1;
-    }
-  }
-  g.current_x = x;
-  g.current_y = y;
-  gfx_path_ndc(path, n);
-}
-
 void Kernel::gfx_draw_by(double dx, double dy) {
   g.kernel_pen_down = 1;
   double e, f;
