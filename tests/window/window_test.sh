@@ -87,7 +87,19 @@ fi
 wait $run || fail "two-pages.hpgl ended with status $?"
 [ ! -e two-pages.png ] && [ ! -e two-pages-1.png ] || fail "a PNG was written without --output"
 
-# 4. Escape ends the program with the run's status: 1 for a plot file that is missing.
+# 4. A plot that ends with PG ends on its last drawn page, not on the blank one after it.
+printf 'IN;SP1;PU0,0;PD10300,7650;PG;SP2;PU0,7650;PD10300,0;PG;\n' >"$work/closing-pg.hpgl"
+"$penscope" --window --no-pause "$work/closing-pg.hpgl" &
+run=$!
+if id=$(window_titled "(2 of 2)"); then
+  press "$id" Escape
+else
+  fail "closing-pg.hpgl did not end on its second page"
+  kill $run
+fi
+wait $run
+
+# 5. Escape ends the program with the run's status: 1 for a plot file that is missing.
 "$penscope" --window "$work/missing.hpgl" "$work/square.hpgl" >/dev/null 2>&1 &
 run=$!
 if id=$(window_titled "(1 of 1)"); then
@@ -99,14 +111,14 @@ wait $run
 status=$?
 [ $status = 1 ] || fail "status $status after a missing plot, expected 1"
 
-# 5. No display: a message and status 2, nothing written.
+# 6. No display: a message and status 2, nothing written.
 message=$(cd "$work" && DISPLAY= WAYLAND_DISPLAY= "$penscope" --window square.hpgl 2>&1)
 status=$?
 [ $status = 2 ] || fail "status $status without a display, expected 2"
 grep -q 'no display' <<<"$message" || fail "no message without a display: $message"
 [ ! -e "$work/square-1.png" ] && [ "$(ls "$work"/square*.png | wc -l)" = 1 ] || fail "a PNG was written without a display"
 
-# 6. SDL2 that cannot be loaded (a file by its name that is no library): a message and
+# 7. SDL2 that cannot be loaded (a file by its name that is no library): a message and
 #    status 2, nothing written.
 mkdir "$work/broken-libraries" && : >"$work/broken-libraries/libSDL2-2.0.so.0"
 message=$(cd "$work" && LD_LIBRARY_PATH="$work/broken-libraries" "$penscope" --window square.hpgl 2>&1)
