@@ -208,6 +208,7 @@ class WindowPreview final : public Clock {
   Pages pages_{*this};
   const PcPlatform* live_ = nullptr;  // the machine drawing, for refreshes during pauses
   uint32_t last_shown_ = 0;
+  uint32_t showing_ = 0;  // milliseconds the last picture took to show
   bool stale_ = false;
   bool quit_ = false;
   bool light_ = false;

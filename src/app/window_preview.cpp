@@ -1,5 +1,6 @@
 // --window: the screen in a desktop window. The window is refreshed from the surface a
 // bounded number of times a second, never per line, so drawing runs at full speed.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/app.h"
@@ -8,6 +9,9 @@ namespace penscope {
 namespace {
 
 constexpr uint32_t kRefreshMilliseconds = 100;  // at most 10 pictures a second
+// ... and no more than a twentieth of the time spent showing them, however long a picture
+// takes to show (a large --size, a slow display).
+constexpr uint32_t kShowingShare = 20;
 constexpr int kPauseStepMilliseconds = 50;     // how long a pause waits between looks at the clock
 constexpr std::time_t kSkipSeconds = 1000000;  // more than any pause, so a skipped one ends
 
@@ -48,11 +52,13 @@ void WindowPreview::react(WindowEvent event) {
 }
 
 void WindowPreview::show(const Surface& surface, uint8_t bios_mode, const std::string& title) {
+  const uint32_t started = window_->ticks();
   window_->set_title(title);
   const BiosModeInfo& mode = bios_mode_info(bios_mode);
   // A mode fills a 4:3 monitor; the virtual display's pixels are square.
   window_->show(surface, light_ ? with_light_palette(mode).palette : mode.palette, bios_mode != kVirtualDisplayMode);
   last_shown_ = window_->ticks();
+  showing_ = last_shown_ - started;
   stale_ = false;
 }
 
@@ -82,7 +88,7 @@ bool WindowPreview::Pages::drawing(const Surface& surface, uint8_t bios_mode) {
   WindowPreview& w = owner_;
   w.stale_ = true;
   const uint32_t now = w.window_->ticks();
-  if (now - w.last_shown_ >= kRefreshMilliseconds) {
+  if (now - w.last_shown_ >= std::max(kRefreshMilliseconds, kShowingShare * w.showing_)) {
     w.show(surface, bios_mode, w.live_title());
     w.react(w.window_->poll());
   }
