@@ -1,8 +1,7 @@
 // get_val and get_xy: the parameter syntax every handler shares.
 #include <charconv>
-#include <system_error>
-
 #include <cstdint>
+#include <system_error>
 
 #include "core/core.h"
 

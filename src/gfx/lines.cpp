@@ -1,8 +1,8 @@
 // Absolute and relative draws, relative moves, and the line drawer: clipping in normalised
 // units, conversion to pixels, then solid, end-point or dashed output through dev_line.
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -80,7 +80,7 @@ int pixel_of(double value) {
 // Whether a pixel coordinate, finite or not, truncates to the same within 16 bits.
 bool fits_pixels(double value) { return value > INT16_MIN && value < INT16_MAX; }
 
-// A path's stroke too long for the table, walked out of line: the path's own loop then
+// A path's stroke too long for the step tables, walked out of line: the path's own loop then
 // keeps all it needs in registers.
 [[gnu::noinline]] void walk_long_stroke(const PixelView& screen, int bottom, int x1, int y1, int x2, int y2,
                                         uint8_t value) {

@@ -21,23 +21,38 @@ inline bool on_surface(const PixelView& screen, int column, int bottom, int y) {
 // reaches the line's length. The choice is made by masks, without a branch (its pattern
 // along a line is as good as random), so a step waits only on the error before it.
 struct WalkStep {
-  int twice_minor, error_back, threshold;
+  int length, twice_minor, error_back, threshold;
   ptrdiff_t major, minor;
 
-  void operator()(uint8_t*& p, int& error) const {
+  // The walk of a step of dx, dy on rows `stride` bytes apart, y counted up. An axis that
+  // does not move counts as running right or up: where the off-surface walk steps toward
+  // an end equal to the start (> against >=), that axis never moves, so either serves.
+  static WalkStep of(int dx, int dy, ptrdiff_t stride) {
+    const int ax = std::abs(dx), ay = std::abs(dy);
+    const ptrdiff_t x_step = dx >= 0 ? 1 : -1;
+    const ptrdiff_t y_step = dy >= 0 ? -stride : stride;  // y up is a row up
+    const bool y_major = ax < ay;
+    const int length = y_major ? ay : ax, twice_minor = 2 * (y_major ? ax : ay);
+    return {length, twice_minor, 2 * length, length - twice_minor, y_major ? y_step : x_step,
+            y_major ? x_step : y_step};
+  }
+
+  // `at` is a pixel's address, or its offset from the first.
+  template <class Place>
+  void operator()(Place& at, int& error) const {
     const int below = threshold - 1 - error;                         // negative: a diagonal step
     const ptrdiff_t diagonal = static_cast<ptrdiff_t>(below >> 31);  // all ones or zero
     error += twice_minor - (error_back & static_cast<int>(diagonal));
-    p += major + (minor & diagonal);
+    at += major + (minor & diagonal);
   }
 };
 
-// `length` + 1 pixels from p, as Bresenham steps them with the error starting at 0.
-// After n steps the error is 2 * minor * n less 2 * length times the minor steps taken,
-// floor((2 * minor * n + length) / (2 * length)), so a long line is walked from both of
-// its halves at once: the two walks do not wait on each other.
-inline void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdiff_t minor, uint8_t value) {
-  const WalkStep step{twice_minor, 2 * length, length - twice_minor, major, minor};
+// The `length` + 1 pixels of a walk from p, as Bresenham steps them with the error
+// starting at 0. After n steps the error is 2 * minor * n less 2 * length times the minor
+// steps taken, floor((2 * minor * n + length) / (2 * length)), so a long line is walked
+// from both of its halves at once: the two walks do not wait on each other.
+inline void walk(uint8_t* p, const WalkStep& step, uint8_t value) {
+  const int length = step.length;
   int error = 0;
   if (length < 16) {
     *p = value;
@@ -49,9 +64,9 @@ inline void walk(uint8_t* p, int length, int twice_minor, ptrdiff_t major, ptrdi
   }
   // Each half walks `count` pixels; with an even number in all, they share the middle one.
   const int count = (length + 2) / 2, middle = length + 1 - count;
-  const int64_t twice_length = 2 * int64_t{length}, ahead = int64_t{twice_minor} * middle;
+  const int64_t twice_length = 2 * int64_t{length}, ahead = int64_t{step.twice_minor} * middle;
   const int64_t minor_steps = (ahead + length) / twice_length;
-  uint8_t* q = p + middle * major + static_cast<ptrdiff_t>(minor_steps) * minor;
+  uint8_t* q = p + middle * step.major + static_cast<ptrdiff_t>(minor_steps) * step.minor;
   int q_error = static_cast<int>(ahead - twice_length * minor_steps);
   for (int n = count - 1; n > 0; --n) {
     *p = value;
@@ -92,22 +107,13 @@ class StepTable {
     table_.assign(size_t{2 * kReach} * 2 * kReach * kStores, 0);
     for (int dx = -kReach; dx < kReach; ++dx)
       for (int dy = -kReach; dy < kReach; ++dy) {
-        // An axis that does not move counts as running right or up, as in walk_on_surface.
-        const ptrdiff_t x_step = dx < 0 ? -1 : 1, y_step = dy < 0 ? stride : -stride;
-        const int ax = std::abs(dx), ay = std::abs(dy);
-        const bool y_major = ax < ay;
-        const int length = y_major ? ay : ax, twice_minor = 2 * (y_major ? ax : ay);
-        const ptrdiff_t major = y_major ? y_step : x_step, minor = y_major ? x_step : y_step;
-        const int threshold = length - twice_minor;
+        const WalkStep step = WalkStep::of(dx, dy, stride);
         int32_t* out = const_cast<int32_t*>(offsets(dx, dy));
         int error = 0;
         ptrdiff_t offset = 0;
         for (int n = 0; n < kStores; ++n) {
           out[n] = static_cast<int32_t>(offset);
-          if (n >= length) continue;
-          const bool minor_step = error >= threshold;
-          error += minor_step ? twice_minor - 2 * length : twice_minor;
-          offset += minor_step ? major + minor : major;
+          if (n < step.length) step(offset, error);
         }
       }
   }
@@ -122,15 +128,8 @@ using MediumSteps = StepTable<16>;
 
 // The line between two pixels on the surface (y counted up from row `bottom`).
 inline void walk_on_surface(const PixelView& screen, int bottom, int x1, int y1, int x2, int y2, uint8_t value) {
-  const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
   const ptrdiff_t stride = screen.width;
-  uint8_t* p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
-  // Where the off-surface walk steps toward an end equal to the start (> against >=),
-  // that axis never moves, so one choice of direction serves both.
-  const ptrdiff_t x_step = x2 >= x1 ? 1 : -1;
-  const ptrdiff_t y_step = y2 >= y1 ? -stride : stride;  // y up is a row up
-  const bool y_major = ax < ay;
-  walk(p, y_major ? ay : ax, 2 * (y_major ? ax : ay), y_major ? y_step : x_step, y_major ? x_step : y_step, value);
+  walk(screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1, WalkStep::of(x2 - x1, y2 - y1, stride), value);
 }
 
 }  // namespace penscope
