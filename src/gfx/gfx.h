@@ -18,6 +18,12 @@ struct Rect {
   double x_min = 0, x_max = 0, y_min = 0, y_max = 0;
 };
 
+// Whether the point lies inside or on the edge of `clip`; never for a NaN.
+inline bool inside(const Rect& clip, double x, double y) {
+  // Evaluated whole, without a branch per comparison.
+  return (x >= clip.x_min) & (x <= clip.x_max) & (y >= clip.y_min) & (y <= clip.y_max);
+}
+
 struct FontSlot {
   int16_t in_use = 0;
   const StrokeFont* font = nullptr;
@@ -411,9 +417,47 @@ class Kernel {
   void patterned_line(int px1, int py1, int px2, int py2);
   // gfx_line_ndc's path through a view.
   void view_line(double x1, double y1, double x2, double y2);
+  // Solid one-pixel strokes between points inside the clip rectangle, walked straight
+  // into the surface's memory: the pixels gfx_line_ndc gives them, without its tests.
+  struct DirectWalk {
+    Rect clip;
+    double kx, ky;  // pixels per normalised unit
+    uint8_t* data;
+    ptrdiff_t stride;
+    int bottom;  // the row of y = 0
+    uint8_t value;
+    const ShortSteps* short_steps;
+    const MediumSteps* medium_steps;
+
+    // The pixel of a point inside the clip rectangle, where plain truncation serves.
+    int column(double x) const { return static_cast<int>(kx * x + 0.5); }
+    int row(double y) const { return static_cast<int>(ky * y + 0.5); }
+    uint8_t* at(int x, int y) const { return data + static_cast<ptrdiff_t>(bottom - y) * stride + x; }
+    // A short stroke is stored from a table, with no loop of a length or a slope test for
+    // the processor to guess.
+    [[gnu::always_inline]] void stroke(int x1, int y1, int x2, int y2) const {
+      const int dx = x2 - x1, dy = y2 - y1;
+      uint8_t* const p = at(x1, y1);
+      if (ShortSteps::holds(dx, dy)) {
+        const int32_t* offsets = short_steps->offsets(dx, dy);
+#pragma GCC unroll 9
+        for (int n = 0; n < ShortSteps::kStores; ++n) p[offsets[n]] = value;
+      } else if (MediumSteps::holds(dx, dy)) {
+        const int32_t* offsets = medium_steps->offsets(dx, dy);
+#pragma GCC unroll 17
+        for (int n = 0; n < MediumSteps::kStores; ++n) p[offsets[n]] = value;
+      } else {
+        walk_long_stroke(p, WalkStep::of(dx, dy, stride), value);
+      }
+    }
+  };
+  // Whether solid strokes inside the clip rectangle may be walked directly now: one-pixel
+  // solid lines on the screen's own mapping, pen down and inking, with a clip rectangle
+  // whose pixels fit 16 bits and lie on the surface.
+  bool direct_walk(DirectWalk& walk);
   // The strokes of a path whose points all lie inside the clip rectangle, for
   // gfx_path_ndc's solid lines on the screen's own mapping.
-  void walk_inside_path(const PathPoint* points, int count);
+  void walk_inside_path(const DirectWalk& walk, const PathPoint* points, int count);
   void extend_extent(double x, double y);
   // The dash lengths in pixels from dash_ndc, at the screen's or the view's scale.
   void convert_dashes();
@@ -490,33 +534,60 @@ void Kernel::gfx_draw_rel_each(int count, Next&& next) {
   }
   g.kernel_pen_down = 1;
   const bool rotating = rotates();
-  constexpr int kChunk = 256;
-  PathPoint path[kChunk];
-  path[0] = {g.current_x, g.current_y, false};
-  if (rotating) rotate(path[0].x, path[0].y);
-  int n = 1;
-  // Drawing a path reads neither the current nor the reference point: both stay in
-  // registers until the end.
+  // Drawing reads neither the current nor the reference point: both stay in registers
+  // until the end.
   const DisplacementRule rule = displacement_rule();
   const double reference_x = g.reference_x, reference_y = g.reference_y;
   double x = g.current_x, y = g.current_y;
-  for (int i = 0; i < count; ++i) {
-    next(dx, dy);
-    double e, f;
-    rule.apply(dx, dy, e, f);
-    x = reference_x + e;
-    y = reference_y + f;
-    path[n] = {x, y, true};
-    if (rotating) rotate(path[n].x, path[n].y);
-    if (++n == kChunk) {
-      gfx_path_ndc(path, n);
-      path[0] = path[n - 1];
-      n = 1;
+  double from_x = x, from_y = y;  // the last point, turned
+  if (rotating) rotate(from_x, from_y);
+  DirectWalk walk;
+  if (count > 0 && direct_walk(walk)) {
+    // Each point becomes a pixel once, as it is made; a stroke with an end outside the clip
+    // rectangle is clipped as a line of its own.
+    bool from_inside = inside(walk.clip, from_x, from_y);
+    int x1 = from_inside ? walk.column(from_x) : 0, y1 = from_inside ? walk.row(from_y) : 0;
+    for (int i = 0; i < count; ++i) {
+      next(dx, dy);
+      double e, f;
+      rule.apply(dx, dy, e, f);
+      x = reference_x + e;
+      y = reference_y + f;
+      double to_x = x, to_y = y;
+      if (rotating) rotate(to_x, to_y);
+      const bool to_inside = inside(walk.clip, to_x, to_y);
+      if (to_inside) {
+        const int x2 = walk.column(to_x), y2 = walk.row(to_y);
+        if (from_inside)
+          walk.stroke(x1, y1, x2, y2);
+        else
+          gfx_line_ndc(from_x, from_y, to_x, to_y);
+        x1 = x2;
+        y1 = y2;
+      } else {
+        gfx_line_ndc(from_x, from_y, to_x, to_y);
+      }
+      from_x = to_x;
+      from_y = to_y;
+      from_inside = to_inside;
+    }
+    drew = true;
+  } else {
+    for (int i = 0; i < count; ++i) {
+      next(dx, dy);
+      double e, f;
+      rule.apply(dx, dy, e, f);
+      x = reference_x + e;
+      y = reference_y + f;
+      double to_x = x, to_y = y;
+      if (rotating) rotate(to_x, to_y);
+      gfx_line_ndc(from_x, from_y, to_x, to_y);
+      from_x = to_x;
+      from_y = to_y;
     }
   }
   g.current_x = x;
   g.current_y = y;
-  gfx_path_ndc(path, n);
 }
 
 }  // namespace penscope

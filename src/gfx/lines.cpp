@@ -43,12 +43,6 @@ int clip_outcode(const Rect& clip, double x, double y) {
   return code;
 }
 
-// Whether the point lies inside or on the edge of `clip`; never for a NaN.
-bool inside(const Rect& clip, double x, double y) {
-  // Evaluated whole, without a branch per comparison.
-  return (x >= clip.x_min) & (x <= clip.x_max) & (y >= clip.y_min) & (y <= clip.y_max);
-}
-
 // Whether every point of a path lies inside or on the edge of `clip` (a NaN never does).
 bool all_inside(const Rect& clip, const PathPoint* points, int count) {
 #if defined(__SSE2__)
@@ -79,13 +73,6 @@ int pixel_of(double value) {
 
 // Whether a pixel coordinate, finite or not, truncates to the same within 16 bits.
 bool fits_pixels(double value) { return value > INT16_MIN && value < INT16_MAX; }
-
-// A path's stroke too long for the step tables, walked out of line: the path's own loop then
-// keeps all it needs in registers.
-[[gnu::noinline]] void walk_long_stroke(const PixelView& screen, int bottom, int x1, int y1, int x2, int y2,
-                                        uint8_t value) {
-  walk_on_surface(screen, bottom, x1, y1, x2, y2, value);
-}
 
 // In exact arithmetic each end needs at most two moves; rounding never needs many more.
 constexpr int kMaxClipMoves = 16;
@@ -132,6 +119,8 @@ int along(int a, int a0, int d, int major, int b0) {
 }
 
 }  // namespace
+
+void walk_long_stroke(uint8_t* p, WalkStep step, uint8_t value) { walk(p, step, value); }
 
 void Kernel::gfx_draw(double x, double y) {
   g.kernel_pen_down = 1;
@@ -213,22 +202,39 @@ void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
               pixel_of(g.pixels_per_ndc_x * x2 + 0.5), pixel_of(g.pixels_per_ndc_y * y2 + 0.5));
 }
 
-void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
-  if (count < 2 || g.colour == 0 || g.kernel_pen_down == 0) return;
+bool Kernel::direct_walk(DirectWalk& walk) {
+  if (view || g.line_style != 1 || g.colour == 0 || g.kernel_pen_down == 0) return false;
   const Rect& clip = g.active_clip;
   const double kx = g.pixels_per_ndc_x, ky = g.pixels_per_ndc_y;
-  // Solid lines on the screen's own mapping, where plain truncation gives the pixels of
-  // points inside the clip rectangle (the clip rectangle's do fit 16 bits).
-  const bool direct = !view && g.line_style == 1 && fits_pixels(kx * clip.x_min + 0.5) &&
-                      fits_pixels(kx * clip.x_max + 0.5) && fits_pixels(ky * clip.y_min + 0.5) &&
-                      fits_pixels(ky * clip.y_max + 0.5);
-  if (!direct) {
+  // Points inside the clip rectangle then truncate to the pixels styled_line is given.
+  if (!(fits_pixels(kx * clip.x_min + 0.5) && fits_pixels(kx * clip.x_max + 0.5) &&
+        fits_pixels(ky * clip.y_min + 0.5) && fits_pixels(ky * clip.y_max + 0.5)))
+    return false;
+  // The clip rectangle's corners in pixels bound every point's: when they lie on the
+  // surface, so does every stroke, and dev_line's tests have nothing to catch.
+  const PixelView screen = surface->view();
+  const int bottom = g.device_y_max;
+  if (!on_surface(screen, static_cast<int>(kx * clip.x_min + 0.5), bottom, static_cast<int>(ky * clip.y_min + 0.5)) ||
+      !on_surface(screen, static_cast<int>(kx * clip.x_max + 0.5), bottom, static_cast<int>(ky * clip.y_max + 0.5)))
+    return false;
+  short_steps_.use_stride(screen.width);
+  medium_steps_.use_stride(screen.width);
+  walk = {clip, kx, ky, screen.data, static_cast<ptrdiff_t>(screen.width), bottom,
+          static_cast<uint8_t>(g.colour >= 0 ? g.colour : 0), &short_steps_, &medium_steps_};
+  return true;
+}
+
+void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
+  if (count < 2 || g.colour == 0 || g.kernel_pen_down == 0) return;
+  DirectWalk walk;
+  if (!direct_walk(walk)) {
     for (int i = 1; i < count; ++i)
       if (points[i].stroke) gfx_line_ndc(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     return;
   }
+  const Rect& clip = walk.clip;
   if (all_inside(clip, points, count)) {
-    walk_inside_path(points, count);
+    walk_inside_path(walk, points, count);
     return;
   }
   // Runs of points inside the clip rectangle are walked directly; a stroke with an end
@@ -240,65 +246,35 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
         gfx_line_ndc(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
       continue;
     }
-    if (i - run >= 2) walk_inside_path(points + run, i - run);
+    if (i - run >= 2) walk_inside_path(walk, points + run, i - run);
     if (i > 0 && points[i].stroke) gfx_line_ndc(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     run = i + 1;
   }
-  if (count - run >= 2) walk_inside_path(points + run, count - run);
+  if (count - run >= 2) walk_inside_path(walk, points + run, count - run);
 }
 
-void Kernel::walk_inside_path(const PathPoint* points, int count) {
-  const Rect& clip = g.active_clip;
-  const double kx = g.pixels_per_ndc_x, ky = g.pixels_per_ndc_y;
-  // The clip rectangle's corners in pixels bound every point's: when they lie on the
-  // surface, the strokes are walked here without a test.
-  const PixelView screen = surface->view();
-  const int bottom = g.device_y_max;
-  const bool on_screen = on_surface(screen, static_cast<int>(kx * clip.x_min + 0.5), bottom, static_cast<int>(ky * clip.y_min + 0.5)) &&
-                         on_surface(screen, static_cast<int>(kx * clip.x_max + 0.5), bottom, static_cast<int>(ky * clip.y_max + 0.5));
-  const uint8_t value = g.colour >= 0 ? static_cast<uint8_t>(g.colour) : 0;
+void Kernel::walk_inside_path(const DirectWalk& walk, const PathPoint* points, int count) {
   // Each point becomes a pixel once, where line by line it would be converted twice.
-  int x1 = static_cast<int>(kx * points[0].x + 0.5), y1 = static_cast<int>(ky * points[0].y + 0.5);
+  int x1 = walk.column(points[0].x), y1 = walk.row(points[0].y);
   bool strokes = false;
-  if (!on_screen) {
-    for (int i = 1; i < count; ++i) {
-      const int x2 = static_cast<int>(kx * points[i].x + 0.5), y2 = static_cast<int>(ky * points[i].y + 0.5);
-      if (points[i].stroke) {
-        strokes = true;
-        dev_line(0, x1, y1, x2, y2, g.colour);
-      }
-      x1 = x2;
-      y1 = y2;
-    }
-    drew |= strokes;
-    return;
-  }
-  // On the screen, a short stroke is stored from the table without a branch, and so is a
-  // move with the pen up.
-  short_steps_.use_stride(screen.width);
-  medium_steps_.use_stride(screen.width);
-  const ptrdiff_t stride = screen.width;
   for (int i = 1; i < count; ++i) {
-    const int x2 = static_cast<int>(kx * points[i].x + 0.5), y2 = static_cast<int>(ky * points[i].y + 0.5);
+    const int x2 = walk.column(points[i].x), y2 = walk.row(points[i].y);
     const bool stroke = points[i].stroke;
     strokes |= stroke;
     int keep = -static_cast<int>(stroke);
     // Hidden from the optimiser, which would otherwise branch on the flag again.
     asm("" : "+r"(keep));
     const int dx = (x2 - x1) & keep, dy = (y2 - y1) & keep;
-    uint8_t* const p = screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1;
     if (ShortSteps::holds(dx, dy)) {
-      // A move with the pen up is a step of 0 that stores its pixel's own value back.
-      const uint8_t ink = static_cast<uint8_t>((value & keep) | (*p & ~keep));
-      const int32_t* offsets = short_steps_.offsets(dx, dy);
+      // A move with the pen up is a step of 0 that stores its pixel's own value back:
+      // glyphs lift the pen often, and a branch on it is hard to guess.
+      uint8_t* const p = walk.at(x1, y1);
+      const uint8_t ink = static_cast<uint8_t>((walk.value & keep) | (*p & ~keep));
+      const int32_t* offsets = walk.short_steps->offsets(dx, dy);
 #pragma GCC unroll 9
       for (int n = 0; n < ShortSteps::kStores; ++n) p[offsets[n]] = ink;
-    } else if (MediumSteps::holds(dx, dy)) {
-      const int32_t* offsets = medium_steps_.offsets(dx, dy);
-#pragma GCC unroll 17
-      for (int n = 0; n < MediumSteps::kStores; ++n) p[offsets[n]] = value;
     } else {
-      walk_long_stroke(screen, bottom, x1, y1, x2, y2, value);
+      walk.stroke(x1, y1, x2, y2);
     }
     x1 = x2;
     y1 = y2;

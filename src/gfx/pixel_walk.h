@@ -78,6 +78,10 @@ inline void walk(uint8_t* p, const WalkStep& step, uint8_t value) {
   *q = value;
 }
 
+// The walk of a stroke too long for the step tables below, kept out of line: a path's own
+// loop then keeps all it needs in registers.
+[[gnu::noinline]] void walk_long_stroke(uint8_t* p, WalkStep step, uint8_t value);
+
 // Every step of kReach pixels or less each way (kReach - 1 to the right and up), as the
 // offsets of the pixels of its line from the first for one row stride, walked as `walk`
 // walks it. A short line (most strokes of a glyph or an arc) is then kStores stores, found
