@@ -426,8 +426,8 @@ class Kernel {
     ptrdiff_t stride;
     int bottom;  // the row of y = 0
     uint8_t value;
-    const ShortSteps* short_steps;
-    const MediumSteps* medium_steps;
+    const int32_t* short_steps;  // the step tables' offsets
+    const int32_t* medium_steps;
 
     // The pixel of a point inside the clip rectangle, where plain truncation serves.
     int column(double x) const { return static_cast<int>(kx * x + 0.5); }
@@ -439,11 +439,11 @@ class Kernel {
       const int dx = x2 - x1, dy = y2 - y1;
       uint8_t* const p = at(x1, y1);
       if (ShortSteps::holds(dx, dy)) {
-        const int32_t* offsets = short_steps->offsets(dx, dy);
+        const int32_t* offsets = short_steps + ShortSteps::place(dx, dy);
 #pragma GCC unroll 9
         for (int n = 0; n < ShortSteps::kStores; ++n) p[offsets[n]] = value;
       } else if (MediumSteps::holds(dx, dy)) {
-        const int32_t* offsets = medium_steps->offsets(dx, dy);
+        const int32_t* offsets = medium_steps + MediumSteps::place(dx, dy);
 #pragma GCC unroll 17
         for (int n = 0; n < MediumSteps::kStores; ++n) p[offsets[n]] = value;
       } else {
@@ -541,10 +541,12 @@ void Kernel::gfx_draw_rel_each(int count, Next&& next) {
   double x = g.current_x, y = g.current_y;
   double from_x = x, from_y = y;  // the last point, turned
   if (rotating) rotate(from_x, from_y);
-  DirectWalk walk;
-  if (count > 0 && direct_walk(walk)) {
+  DirectWalk found;
+  if (count > 0 && direct_walk(found)) {
     // Each point becomes a pixel once, as it is made; a stroke with an end outside the clip
-    // rectangle is clipped as a line of its own.
+    // rectangle is clipped as a line of its own. The walk is a copy no one else sees, so
+    // that the byte stores leave its fields in registers.
+    const DirectWalk walk = found;
     bool from_inside = inside(walk.clip, from_x, from_y);
     int x1 = from_inside ? walk.column(from_x) : 0, y1 = from_inside ? walk.row(from_y) : 0;
     for (int i = 0; i < count; ++i) {

@@ -220,7 +220,7 @@ bool Kernel::direct_walk(DirectWalk& walk) {
   short_steps_.use_stride(screen.width);
   medium_steps_.use_stride(screen.width);
   walk = {clip, kx, ky, screen.data, static_cast<ptrdiff_t>(screen.width), bottom,
-          static_cast<uint8_t>(g.colour >= 0 ? g.colour : 0), &short_steps_, &medium_steps_};
+          static_cast<uint8_t>(g.colour >= 0 ? g.colour : 0), short_steps_.data(), medium_steps_.data()};
   return true;
 }
 
@@ -253,7 +253,8 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
   if (count - run >= 2) walk_inside_path(walk, points + run, count - run);
 }
 
-void Kernel::walk_inside_path(const DirectWalk& walk, const PathPoint* points, int count) {
+void Kernel::walk_inside_path(const DirectWalk& found, const PathPoint* points, int count) {
+  const DirectWalk walk = found;  // a copy that byte stores cannot change, kept in registers
   // Each point becomes a pixel once, where line by line it would be converted twice.
   int x1 = walk.column(points[0].x), y1 = walk.row(points[0].y);
   bool strokes = false;
@@ -270,7 +271,7 @@ void Kernel::walk_inside_path(const DirectWalk& walk, const PathPoint* points, i
       // glyphs lift the pen often, and a branch on it is hard to guess.
       uint8_t* const p = walk.at(x1, y1);
       const uint8_t ink = static_cast<uint8_t>((walk.value & keep) | (*p & ~keep));
-      const int32_t* offsets = walk.short_steps->offsets(dx, dy);
+      const int32_t* offsets = walk.short_steps + ShortSteps::place(dx, dy);
 #pragma GCC unroll 9
       for (int n = 0; n < ShortSteps::kStores; ++n) p[offsets[n]] = ink;
     } else {

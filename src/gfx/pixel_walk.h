@@ -101,9 +101,12 @@ class StepTable {
   void use_stride(ptrdiff_t stride) {
     if (stride != stride_) build(stride);
   }
-  const int32_t* offsets(int dx, int dy) const {
-    return &table_[(static_cast<size_t>(dx + kReach) * 2 * kReach + static_cast<size_t>(dy + kReach)) * kStores];
+  // The table's offsets start here; a step's are at `place(dx, dy)` from it.
+  const int32_t* data() const { return table_.data(); }
+  static size_t place(int dx, int dy) {
+    return (static_cast<size_t>(dx + kReach) * 2 * kReach + static_cast<size_t>(dy + kReach)) * kStores;
   }
+  const int32_t* offsets(int dx, int dy) const { return data() + place(dx, dy); }
 
  private:
   void build(ptrdiff_t stride) {
