@@ -1,7 +1,12 @@
 // get_val and get_xy: the parameter syntax every handler shares.
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/core.h"
 
@@ -15,6 +20,27 @@ constexpr size_t kNumberBufferSize = 256;
 inline bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
 inline bool is_number_char(int c) { return is_digit(c) || c == '-' || c == '+' || c == '.'; }
+
+// How many of the kRunWindow bytes at p, from the first, are number characters: kRunWindow
+// when all of them are.
+constexpr int kRunWindow = 16;
+int number_run(const unsigned char* p) {
+#if defined(__SSE2__)
+  // All sixteen classified at once: a digit is a byte whose distance above '0' is at most 9.
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i above_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(above_zero, _mm_set1_epi8(9)), above_zero);
+  const __m128i sign_or_point = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('+'))),
+      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')));
+  const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, sign_or_point)));
+  return __builtin_ctz(others);  // bit 16 and above are always set
+#else
+  int n = 0;
+  while (n < kRunWindow && is_number_char(p[n])) ++n;
+  return n;
+#endif
+}
 
 // Reads the longest prefix of `text` that is an optional sign, digits and one point, as
 // atof does, but the same in every locale. Without a digit the value is 0.
@@ -33,7 +59,7 @@ double decimal_value(const char* text) {
   // Most numbers of a plot: up to 15 digits are a whole number a double holds exactly, and
   // so is a power of ten up to 10^22; their one correctly rounded quotient is the value
   // strtod gives.
-  constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (digits <= 15) {
     const double magnitude = static_cast<double>(whole) / kPowersOfTen[fraction_digits];
@@ -64,6 +90,25 @@ int get_val(Run& run, double& value) {
   } else if (!is_number_char(c)) {
     in.unget(c);  // the next mnemonic's first letter
     return 0;
+  }
+
+  // Most numbers are short and lie whole in the read buffer: their run is found there at
+  // once, not byte by byte.
+  if (is_number_char(c)) {
+    if (const unsigned char* rest = in.buffered(kRunWindow)) {
+      const int length = number_run(rest);
+      if (length < kRunWindow) {
+        char text[kRunWindow + 2];
+        text[0] = static_cast<char>(c);
+        std::memcpy(text + 1, rest, kRunWindow);
+        text[length + 1] = '\0';
+        in.skip(static_cast<size_t>(length));
+        c = in.get();
+        if (c != ',' && !is_blank(c)) in.unget(c);
+        value = decimal_value(text);
+        return 1;
+      }
+    }
   }
 
   // A run too long for the buffer keeps its first 255 characters; the rest is dropped.

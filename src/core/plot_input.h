@@ -41,6 +41,15 @@ class PlotInput {
     return get_slow();
   }
 
+  // The next `count` bytes where they stand in the buffer, when no byte is pushed back and
+  // the buffer holds that many; otherwise null. Those other than CR and Ctrl-Z are the bytes
+  // get() would return.
+  const unsigned char* buffered(size_t count) const {
+    return pushed_back_ == kNone && static_cast<size_t>(end_ - next_) >= count ? next_ : nullptr;
+  }
+  // Passes over `count` bytes that buffered() showed.
+  void skip(size_t count) { next_ += count; }
+
   // One character of push-back. Pushing back end_of_input is a no-op: the stream is at
   // its end and stays there.
   void unget(int c) {

@@ -54,19 +54,23 @@ TEST(GetVal, ReadsParameterListsAsTheSyntaxSays) {
       {"12,-3.5,+7,.5,-,.,1-2,1.2.3,5.,-.25;", {12, -3.5, 7, 0.5, 0, 0, 1, 1.2, 5, -0.25}, "", ""},
       {"+-5 --5 -0 0.1", {0, 0, -0.0, 0.1}, "", ""},
   };
-  for (const ListCase& c : cases) {
-    TestRun t(c.input);
-    t.run.debug_output = 1;
-    std::vector<double> values;
-    double v = -999;
-    while (get_val(t.run, v)) values.push_back(v);
-    ASSERT_EQ(values.size(), c.values.size()) << "input: " << c.input;
-    for (size_t i = 0; i < values.size(); ++i)
-      EXPECT_TRUE(same_double(values[i], c.values[i]))
-          << "input: " << c.input << " value " << i << ": " << values[i] << " expected " << c.values[i];
-    EXPECT_EQ(rest_of(t.run.input), c.left) << "input: " << c.input;
-    EXPECT_EQ(t.out_text(), c.message) << "input: " << c.input;
-  }
+  // Short inputs end near the end of the read buffer; the same followed by more of the plot
+  // (a letter stops every list as the end of input does) are read where they stand in it.
+  for (const std::string& more : {std::string(), std::string(20, 'Z')})
+    for (const ListCase& c : cases) {
+      const std::string input = c.input + more;
+      TestRun t(input);
+      t.run.debug_output = 1;
+      std::vector<double> values;
+      double v = -999;
+      while (get_val(t.run, v)) values.push_back(v);
+      ASSERT_EQ(values.size(), c.values.size()) << "input: " << input;
+      for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_TRUE(same_double(values[i], c.values[i]))
+            << "input: " << input << " value " << i << ": " << values[i] << " expected " << c.values[i];
+      EXPECT_EQ(rest_of(t.run.input), c.left + more) << "input: " << input;
+      EXPECT_EQ(t.out_text(), c.message) << "input: " << input;
+    }
 }
 
 TEST(GetVal, LeavesTheSlotAloneWhenThereIsNoValue) {
@@ -103,12 +107,15 @@ TEST(GetVal, RoundsLikeStrtod) {
     }
     texts.push_back(text);
   }
-  for (const std::string& text : texts) {
-    TestRun t(text);
-    double v = 0;
-    ASSERT_EQ(get_val(t.run, v), 1);
-    EXPECT_TRUE(same_double(v, std::strtod(text.c_str(), nullptr))) << text;
-  }
+  // Each alone, and followed by more of the plot.
+  for (const std::string& text : texts)
+    for (const std::string& input : {text, text + ";PA" + std::string(20, ' ')}) {
+      TestRun t(input);
+      double v = 0;
+      ASSERT_EQ(get_val(t.run, v), 1);
+      EXPECT_TRUE(same_double(v, std::strtod(text.c_str(), nullptr))) << input;
+      EXPECT_EQ(get_val(t.run, v), 0);
+    }
 }
 
 TEST(GetVal, MessagesNeedDebug) {
