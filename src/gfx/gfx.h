@@ -433,22 +433,24 @@ class Kernel {
     int column(double x) const { return static_cast<int>(kx * x + 0.5); }
     int row(double y) const { return static_cast<int>(ky * y + 0.5); }
     uint8_t* at(int x, int y) const { return data + static_cast<ptrdiff_t>(bottom - y) * stride + x; }
-    // A short stroke is stored from a table, with no loop of a length or a slope test for
-    // the processor to guess.
-    [[gnu::always_inline]] void stroke(int x1, int y1, int x2, int y2) const {
-      const int dx = x2 - x1, dy = y2 - y1;
-      uint8_t* const p = at(x1, y1);
+    // The stroke of dx, dy from the pixel at p; returns its last pixel's address. A short
+    // stroke is stored from a table, with no loop of a length or a slope test for the
+    // processor to guess.
+    [[gnu::always_inline]] uint8_t* stroke(uint8_t* p, int dx, int dy) const {
       if (ShortSteps::holds(dx, dy)) {
         const int32_t* offsets = short_steps + ShortSteps::place(dx, dy);
 #pragma GCC unroll 9
         for (int n = 0; n < ShortSteps::kStores; ++n) p[offsets[n]] = value;
-      } else if (MediumSteps::holds(dx, dy)) {
+        return p + offsets[ShortSteps::kStores - 1];
+      }
+      if (MediumSteps::holds(dx, dy)) {
         const int32_t* offsets = medium_steps + MediumSteps::place(dx, dy);
 #pragma GCC unroll 17
         for (int n = 0; n < MediumSteps::kStores; ++n) p[offsets[n]] = value;
-      } else {
-        walk_long_stroke(p, WalkStep::of(dx, dy, stride), value);
+        return p + offsets[MediumSteps::kStores - 1];
       }
+      walk_long_stroke(p, WalkStep::of(dx, dy, stride), value);
+      return p + dx - static_cast<ptrdiff_t>(dy) * stride;
     }
   };
   // Whether solid strokes inside the clip rectangle may be walked directly now: one-pixel
@@ -549,6 +551,7 @@ void Kernel::gfx_draw_rel_each(int count, Next&& next) {
     const DirectWalk walk = found;
     bool from_inside = inside(walk.clip, from_x, from_y);
     int x1 = from_inside ? walk.column(from_x) : 0, y1 = from_inside ? walk.row(from_y) : 0;
+    uint8_t* at = from_inside ? walk.at(x1, y1) : nullptr;  // the pixel at x1, y1
     for (int i = 0; i < count; ++i) {
       next(dx, dy);
       double e, f;
@@ -560,10 +563,12 @@ void Kernel::gfx_draw_rel_each(int count, Next&& next) {
       const bool to_inside = inside(walk.clip, to_x, to_y);
       if (to_inside) {
         const int x2 = walk.column(to_x), y2 = walk.row(to_y);
-        if (from_inside)
-          walk.stroke(x1, y1, x2, y2);
-        else
+        if (from_inside) {
+          at = walk.stroke(at, x2 - x1, y2 - y1);
+        } else {
           gfx_line_ndc(from_x, from_y, to_x, to_y);
+          at = walk.at(x2, y2);
+        }
         x1 = x2;
         y1 = y2;
       } else {

@@ -275,7 +275,7 @@ void Kernel::walk_inside_path(const DirectWalk& found, const PathPoint* points, 
 #pragma GCC unroll 9
       for (int n = 0; n < ShortSteps::kStores; ++n) p[offsets[n]] = ink;
     } else {
-      walk.stroke(x1, y1, x2, y2);
+      walk.stroke(walk.at(x1, y1), dx, dy);
     }
     x1 = x2;
     y1 = y2;
