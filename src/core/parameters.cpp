@@ -21,10 +21,16 @@ inline bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
 inline bool is_number_char(int c) { return is_digit(c) || c == '-' || c == '+' || c == '.'; }
 
-// How many of the kRunWindow bytes at p, from the first, are number characters: kRunWindow
-// when all of them are.
+// The number characters that follow a number's first one, in a window of the read buffer:
+// how many there are (kRunWindow when the window holds no other byte), and which of the
+// window's bytes are digits, one bit each from the first.
 constexpr int kRunWindow = 16;
-int number_run(const unsigned char* p) {
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+struct NumberRun {
+  int length;
+  unsigned digits;
+};
+NumberRun number_run(const unsigned char* p) {
 #if defined(__SSE2__)
   // All sixteen classified at once: a digit is a byte whose distance above '0' is at most 9.
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -34,12 +40,28 @@ int number_run(const unsigned char* p) {
       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('+'))),
       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')));
   const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, sign_or_point)));
-  return __builtin_ctz(others);  // bit 16 and above are always set
+  // Bits 16 and above of `others` are always set.
+  return {__builtin_ctz(others), static_cast<unsigned>(_mm_movemask_epi8(digit))};
 #else
-  int n = 0;
-  while (n < kRunWindow && is_number_char(p[n])) ++n;
-  return n;
+  NumberRun run = {0, 0};
+  while (run.length < kRunWindow && is_number_char(p[run.length])) ++run.length;
+  for (int i = 0; i < kRunWindow; ++i) run.digits |= static_cast<unsigned>(is_digit(p[i])) << i;
+  return run;
 #endif
+}
+
+// The value of the `count` decimal digits at p, 1 to 8 of them, worked out as one word: in
+// three steps, neighbouring digits, then pairs, then fours are joined into one number.
+// Needs the 8 bytes from p to be readable.
+uint32_t digits_value(const char* p, int count) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  // The digits to the top of the word, zero bytes below them as leading zeros. The first
+  // digit is the lowest byte: the word is read little-endian.
+  word <<= 8 * (8 - count);
+  word = ((word & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
+  word = ((word & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
+  return static_cast<uint32_t>(((word & 0x0000FFFF0000FFFFull) * (10000ull * (1ull << 32) + 1)) >> 32);
 }
 
 // Reads the longest prefix of `text` that is an optional sign, digits and one point, as
@@ -96,16 +118,26 @@ int get_val(Run& run, double& value) {
   // once, not byte by byte.
   if (is_number_char(c)) {
     if (const unsigned char* rest = in.buffered(kRunWindow)) {
-      const int length = number_run(rest);
-      if (length < kRunWindow) {
+      const NumberRun run = number_run(rest);
+      if (run.length < kRunWindow) {
         char text[kRunWindow + 2];
         text[0] = static_cast<char>(c);
         std::memcpy(text + 1, rest, kRunWindow);
-        text[length + 1] = '\0';
-        in.skip(static_cast<size_t>(length));
+        text[run.length + 1] = '\0';
+        in.skip(static_cast<size_t>(run.length));
+        // Most of all, a whole number of up to 8 digits, signed or not: read in one go.
+        const bool sign = c == '-' || c == '+';
+        const unsigned text_digits = (run.digits << 1) | static_cast<unsigned>(is_digit(c));
+        const int whole_digits = __builtin_ctz(~(text_digits >> static_cast<int>(sign)));
+        if (whole_digits >= 1 && whole_digits <= 8 && whole_digits + static_cast<int>(sign) == run.length + 1 &&
+            kLittleEndian) {
+          const double magnitude = digits_value(text + static_cast<int>(sign), whole_digits);
+          value = c == '-' ? -magnitude : magnitude;
+        } else {
+          value = decimal_value(text);
+        }
         c = in.get();
         if (c != ',' && !is_blank(c)) in.unget(c);
-        value = decimal_value(text);
         return 1;
       }
     }
