@@ -50,14 +50,11 @@ NumberRun number_run(const unsigned char* p) {
 #endif
 }
 
-// The value of the `count` decimal digits at p, 1 to 8 of them, worked out as one word: in
-// three steps, neighbouring digits, then pairs, then fours are joined into one number.
-// Needs the 8 bytes from p to be readable.
-uint32_t digits_value(const char* p, int count) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  // The digits to the top of the word, zero bytes below them as leading zeros. The first
-  // digit is the lowest byte: the word is read little-endian.
+// The value of `count` decimal digits, 1 to 8 of them, from the lowest byte of `word` up (8
+// bytes read little-endian), worked out as one word: in three steps, neighbouring digits,
+// then pairs, then fours are joined into one number.
+uint32_t digits_value(uint64_t word, int count) {
+  // The digits to the top of the word, zero bytes below them as leading zeros.
   word <<= 8 * (8 - count);
   word = ((word & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
   word = ((word & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
@@ -98,6 +95,36 @@ double decimal_value(const char* text) {
   return value;
 }
 
+// Most numbers are short and lie whole in the read buffer: their run of number characters,
+// from `first` on, is found there at once, not byte by byte. Returns false, having read
+// nothing more, for a number the buffer does not show whole.
+bool read_in_buffer(PlotInput& in, int first, double& value) {
+  const unsigned char* rest = in.buffered(kRunWindow);
+  if (!rest) return false;
+  const NumberRun run = number_run(rest);
+  if (run.length == kRunWindow) return false;
+  in.skip(static_cast<size_t>(run.length));
+  // Most of all, a whole number of up to 8 digits, signed or not: read in one go.
+  const bool sign = first == '-' || first == '+';
+  const unsigned digits = (run.digits << 1) | static_cast<unsigned>(is_digit(first));
+  const int whole_digits = __builtin_ctz(~(digits >> static_cast<int>(sign)));
+  if (kLittleEndian && whole_digits >= 1 && whole_digits <= 8 &&
+      whole_digits + static_cast<int>(sign) == run.length + 1) {
+    uint64_t word;
+    std::memcpy(&word, rest, sizeof word);
+    if (!sign) word = (word << 8) | static_cast<unsigned>(first);
+    const double magnitude = digits_value(word, whole_digits);
+    value = first == '-' ? -magnitude : magnitude;
+    return true;
+  }
+  char text[kRunWindow + 2];
+  text[0] = static_cast<char>(first);
+  std::memcpy(text + 1, rest, kRunWindow);
+  text[run.length + 1] = '\0';
+  value = decimal_value(text);
+  return true;
+}
+
 }  // namespace
 
 int get_val(Run& run, double& value) {
@@ -114,33 +141,10 @@ int get_val(Run& run, double& value) {
     return 0;
   }
 
-  // Most numbers are short and lie whole in the read buffer: their run is found there at
-  // once, not byte by byte.
-  if (is_number_char(c)) {
-    if (const unsigned char* rest = in.buffered(kRunWindow)) {
-      const NumberRun run = number_run(rest);
-      if (run.length < kRunWindow) {
-        char text[kRunWindow + 2];
-        text[0] = static_cast<char>(c);
-        std::memcpy(text + 1, rest, kRunWindow);
-        text[run.length + 1] = '\0';
-        in.skip(static_cast<size_t>(run.length));
-        // Most of all, a whole number of up to 8 digits, signed or not: read in one go.
-        const bool sign = c == '-' || c == '+';
-        const unsigned text_digits = (run.digits << 1) | static_cast<unsigned>(is_digit(c));
-        const int whole_digits = __builtin_ctz(~(text_digits >> static_cast<int>(sign)));
-        if (whole_digits >= 1 && whole_digits <= 8 && whole_digits + static_cast<int>(sign) == run.length + 1 &&
-            kLittleEndian) {
-          const double magnitude = digits_value(text + static_cast<int>(sign), whole_digits);
-          value = c == '-' ? -magnitude : magnitude;
-        } else {
-          value = decimal_value(text);
-        }
-        c = in.get();
-        if (c != ',' && !is_blank(c)) in.unget(c);
-        return 1;
-      }
-    }
+  if (is_number_char(c) && read_in_buffer(in, c, value)) {
+    c = in.get();
+    if (c != ',' && !is_blank(c)) in.unget(c);
+    return 1;
   }
 
   // A run too long for the buffer keeps its first 255 characters; the rest is dropped.
