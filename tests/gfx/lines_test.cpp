@@ -494,6 +494,66 @@ TEST(Paths, DrawWhatTheirStrokesDrawOneByOne) {
   }
 }
 
+// A run of relative draws made one at a time (an arc's chords) draws what gfx_draw_rel draws
+// for each, and ends on the same point.
+TEST(Paths, RelativeDrawsInTurnDrawWhatEachDraws) {
+  struct RunCase {
+    const char* name;
+    double start_x, start_y;
+    std::vector<Line> steps;  // x1, y1: the displacement; x2, y2 unused
+    int style = 1;
+    int colour = 3;
+    double turn = 0;
+    Rect clip = {50, 150, 40, 120};
+  };
+  std::vector<Line> circle, wide_circle;
+  for (int i = 1; i <= 72; ++i) {
+    const double a = i * M_PI / 36;
+    circle.push_back({30 * std::cos(a), 30 * std::sin(a), 0, 0});
+    wide_circle.push_back({70 * std::cos(a), 70 * std::sin(a), 0, 0});
+  }
+  const RunCase cases[] = {
+      {"a circle inside", 100, 80, circle},
+      {"a circle across the edges", 100, 80, wide_circle},
+      {"starting outside", 30, 80, {{10, 0, 0, 0}, {40, 5, 0, 0}, {60, 20, 0, 0}, {200, 20, 0, 0}, {70, 30, 0, 0}}},
+      {"short, medium and long strokes", 60, 50, {{3, 2, 0, 0}, {14, -9, 0, 0}, {80, 50, 0, 0}, {81, 51, 0, 0}}},
+      {"a NaN step", 60, 50, {{10, 10, 0, 0}, {kNaN, 3, 0, 0}, {20, 30, 0, 0}, {25, 31, 0, 0}}},
+      {"dashed", 100, 80, circle, 3},
+      {"turned", 100, 80, wide_circle, 1, 3, 0.3},
+      {"in colour 0", 100, 80, circle, 1, 0},
+      {"a clip reaching off the surface", 100, 80, wide_circle, 1, 3, 0, {-10, 240, -10, 180}},
+  };
+  for (const RunCase& c : cases) {
+    TestScreen in_turn(220, 160), one_by_one(220, 160);
+    for (TestScreen* screen : {&in_turn, &one_by_one}) {
+      screen->identity_window();
+      Kernel& k = screen->kernel;
+      k.gfx_set_line_style(c.style, 0);
+      k.gfx_use_radians();
+      k.gfx_set_rotation(c.turn);
+      k.g.active_clip = c.clip;
+      k.gfx_set_color(c.colour);
+      k.gfx_move(c.start_x, c.start_y);
+    }
+    size_t next = 0;
+    in_turn.kernel.gfx_draw_rel_each(static_cast<int>(c.steps.size()), [&](double& dx, double& dy) {
+      dx = c.steps[next].x1;
+      dy = c.steps[next].y1;
+      ++next;
+    });
+    for (const Line& step : c.steps) one_by_one.kernel.gfx_draw_rel(step.x1, step.y1);
+    if (c.colour != 0) {
+      EXPECT_FALSE(one_by_one.lit().empty()) << c.name;
+    }
+    EXPECT_EQ(in_turn.lit(), one_by_one.lit()) << c.name;
+    EXPECT_EQ(in_turn.kernel.drew, one_by_one.kernel.drew) << c.name;
+    double x1, y1, x2, y2;
+    in_turn.kernel.gfx_where(x1, y1);
+    one_by_one.kernel.gfx_where(x2, y2);
+    EXPECT_TRUE((x1 == x2 && y1 == y2) || (std::isnan(x1) && std::isnan(x2))) << c.name;
+  }
+}
+
 // Every short stroke (and a few longer ones), in every direction and from ends off the
 // pixel centres, draws the same pixels as a path as it does as a line; so does a pen-up
 // move, which draws none.
