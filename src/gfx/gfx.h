@@ -580,6 +580,8 @@ void Kernel::gfx_draw_rel_each(int count, Next&& next) {
     }
     drew = true;
   } else {
+    // The same points as above, made in a loop of their own: as a shared lambda they cost a
+    // quarter more, the compiler then keeping the point in memory.
     for (int i = 0; i < count; ++i) {
       next(dx, dy);
       double e, f;
