@@ -258,6 +258,11 @@ void Kernel::walk_inside_path(const DirectWalk& found, const PathPoint* points, 
   // Each point becomes a pixel once, where line by line it would be converted twice.
   int x1 = walk.column(points[0].x), y1 = walk.row(points[0].y);
   bool strokes = false;
+  // A move with the pen up is a step of 0 whose stores go here: glyphs lift the pen often,
+  // and a branch on it is hard to guess. (Storing the pixel's own value back instead would
+  // make each stroke wait for the stores of the one before.)
+  uint8_t pen_up_sink = 0;
+  const uintptr_t sink = reinterpret_cast<uintptr_t>(&pen_up_sink);
   for (int i = 1; i < count; ++i) {
     const int x2 = walk.column(points[i].x), y2 = walk.row(points[i].y);
     const bool stroke = points[i].stroke;
@@ -267,13 +272,12 @@ void Kernel::walk_inside_path(const DirectWalk& found, const PathPoint* points, 
     asm("" : "+r"(keep));
     const int dx = (x2 - x1) & keep, dy = (y2 - y1) & keep;
     if (ShortSteps::holds(dx, dy)) {
-      // A move with the pen up is a step of 0 that stores its pixel's own value back:
-      // glyphs lift the pen often, and a branch on it is hard to guess.
-      uint8_t* const p = walk.at(x1, y1);
-      const uint8_t ink = static_cast<uint8_t>((walk.value & keep) | (*p & ~keep));
+      const uintptr_t ink_here = static_cast<uintptr_t>(static_cast<intptr_t>(keep));
+      uint8_t* const p =
+          reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(walk.at(x1, y1)) & ink_here) | (sink & ~ink_here));
       const int32_t* offsets = walk.short_steps + ShortSteps::place(dx, dy);
 #pragma GCC unroll 9
-      for (int n = 0; n < ShortSteps::kStores; ++n) p[offsets[n]] = ink;
+      for (int n = 0; n < ShortSteps::kStores; ++n) p[offsets[n]] = walk.value;
     } else {
       walk.stroke(walk.at(x1, y1), dx, dy);
     }
