@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/hpgl2_state.h"
@@ -429,6 +430,11 @@ class Kernel {
     const int32_t* short_steps;  // the step tables' offsets
     const int32_t* medium_steps;
 
+    // A walk of nothing: no point lies inside its clip rectangle, whose bounds are NaN.
+    static DirectWalk none() {
+      constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+      return {{nan, nan, nan, nan}, 0, 0, nullptr, 0, 0, 0, nullptr, nullptr};
+    }
     // The pixel of a point inside the clip rectangle, where plain truncation serves.
     int column(double x) const { return static_cast<int>(kx * x + 0.5); }
     int row(double y) const { return static_cast<int>(ky * y + 0.5); }
@@ -543,58 +549,45 @@ void Kernel::gfx_draw_rel_each(int count, Next&& next) {
   double x = g.current_x, y = g.current_y;
   double from_x = x, from_y = y;  // the last point, turned
   if (rotating) rotate(from_x, from_y);
+  // Where it can be, each point becomes a pixel once, as it is made, and the strokes go
+  // straight to the step tables; a stroke with an end outside the clip rectangle is clipped
+  // as a line of its own. Where it cannot, no point counts as inside: every stroke is such a
+  // line. The walk is a copy no one else sees, so that the byte stores leave its fields in
+  // registers.
   DirectWalk found;
-  if (count > 0 && direct_walk(found)) {
-    // Each point becomes a pixel once, as it is made; a stroke with an end outside the clip
-    // rectangle is clipped as a line of its own. The walk is a copy no one else sees, so
-    // that the byte stores leave its fields in registers.
-    const DirectWalk walk = found;
-    bool from_inside = inside(walk.clip, from_x, from_y);
-    int x1 = from_inside ? walk.column(from_x) : 0, y1 = from_inside ? walk.row(from_y) : 0;
-    uint8_t* at = from_inside ? walk.at(x1, y1) : nullptr;  // the pixel at x1, y1
-    for (int i = 0; i < count; ++i) {
-      next(dx, dy);
-      double e, f;
-      rule.apply(dx, dy, e, f);
-      x = reference_x + e;
-      y = reference_y + f;
-      double to_x = x, to_y = y;
-      if (rotating) rotate(to_x, to_y);
-      const bool to_inside = inside(walk.clip, to_x, to_y);
-      if (to_inside) {
-        const int x2 = walk.column(to_x), y2 = walk.row(to_y);
-        if (from_inside) {
-          at = walk.stroke(at, x2 - x1, y2 - y1);
-        } else {
-          gfx_line_ndc(from_x, from_y, to_x, to_y);
-          at = walk.at(x2, y2);
-        }
-        x1 = x2;
-        y1 = y2;
+  const bool direct = count > 0 && direct_walk(found);
+  if (!direct) found = DirectWalk::none();
+  const DirectWalk walk = found;
+  bool from_inside = inside(walk.clip, from_x, from_y);
+  int x1 = from_inside ? walk.column(from_x) : 0, y1 = from_inside ? walk.row(from_y) : 0;
+  uint8_t* at = from_inside ? walk.at(x1, y1) : nullptr;  // the pixel at x1, y1
+  for (int i = 0; i < count; ++i) {
+    next(dx, dy);
+    double e, f;
+    rule.apply(dx, dy, e, f);
+    x = reference_x + e;
+    y = reference_y + f;
+    double to_x = x, to_y = y;
+    if (rotating) rotate(to_x, to_y);
+    const bool to_inside = inside(walk.clip, to_x, to_y);
+    if (to_inside) {
+      const int x2 = walk.column(to_x), y2 = walk.row(to_y);
+      if (from_inside) {
+        at = walk.stroke(at, x2 - x1, y2 - y1);
       } else {
         gfx_line_ndc(from_x, from_y, to_x, to_y);
+        at = walk.at(x2, y2);
       }
-      from_x = to_x;
-      from_y = to_y;
-      from_inside = to_inside;
-    }
-    drew = true;
-  } else {
-    // The same points as above, made in a loop of their own: as a shared lambda they cost a
-    // quarter more, the compiler then keeping the point in memory.
-    for (int i = 0; i < count; ++i) {
-      next(dx, dy);
-      double e, f;
-      rule.apply(dx, dy, e, f);
-      x = reference_x + e;
-      y = reference_y + f;
-      double to_x = x, to_y = y;
-      if (rotating) rotate(to_x, to_y);
+      x1 = x2;
+      y1 = y2;
+    } else {
       gfx_line_ndc(from_x, from_y, to_x, to_y);
-      from_x = to_x;
-      from_y = to_y;
     }
+    from_x = to_x;
+    from_y = to_y;
+    from_inside = to_inside;
   }
+  if (direct) drew = true;
   g.current_x = x;
   g.current_y = y;
 }
