@@ -271,16 +271,10 @@ void Kernel::walk_inside_path(const DirectWalk& found, const PathPoint* points, 
     // Hidden from the optimiser, which would otherwise branch on the flag again.
     asm("" : "+r"(keep));
     const int dx = (x2 - x1) & keep, dy = (y2 - y1) & keep;
-    if (ShortSteps::holds(dx, dy)) {
-      const uintptr_t ink_here = static_cast<uintptr_t>(static_cast<intptr_t>(keep));
-      uint8_t* const p =
-          reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(walk.at(x1, y1)) & ink_here) | (sink & ~ink_here));
-      const int32_t* offsets = walk.short_steps + ShortSteps::place(dx, dy);
-#pragma GCC unroll 9
-      for (int n = 0; n < ShortSteps::kStores; ++n) p[offsets[n]] = walk.value;
-    } else {
-      walk.stroke(walk.at(x1, y1), dx, dy);
-    }
+    // A pen-up move: a step of 0 from the sink.
+    const uintptr_t ink_here = static_cast<uintptr_t>(static_cast<intptr_t>(keep));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(walk.at(x1, y1)) & ink_here) | (sink & ~ink_here);
+    walk.stroke(reinterpret_cast<uint8_t*>(from), dx, dy);
     x1 = x2;
     y1 = y2;
   }

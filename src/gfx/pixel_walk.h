@@ -106,7 +106,6 @@ class StepTable {
   static size_t place(int dx, int dy) {
     return (static_cast<size_t>(dx + kReach) * 2 * kReach + static_cast<size_t>(dy + kReach)) * kStores;
   }
-  const int32_t* offsets(int dx, int dy) const { return data() + place(dx, dy); }
 
  private:
   void build(ptrdiff_t stride) {
@@ -115,7 +114,7 @@ class StepTable {
     for (int dx = -kReach; dx < kReach; ++dx)
       for (int dy = -kReach; dy < kReach; ++dy) {
         const WalkStep step = WalkStep::of(dx, dy, stride);
-        int32_t* out = const_cast<int32_t*>(offsets(dx, dy));
+        int32_t* out = table_.data() + place(dx, dy);
         int error = 0;
         ptrdiff_t offset = 0;
         for (int n = 0; n < kStores; ++n) {
