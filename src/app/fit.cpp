@@ -201,7 +201,8 @@ bool PageFitter::measure(ViewerOptions& options, const PreviewSettings& settings
     std::fprintf(settings.console.err, "penscope: --fit: %s\n", std::strerror(errno));
     return false;
   }
-  measure_plot(*first, options, settings.adapter, settings.max_pages, silent, clock, settings.thumbnail_side > 0 ? &settings.pages : nullptr);
+  const PageRange* thumbnail = settings.thumbnail_side > 0 ? &settings.pages : nullptr;
+  measure_plot(*first, options, settings.adapter, settings.max_pages, silent, clock, thumbnail);
   first.reset();
   std::fclose(silent);
   if (copy) std::rewind(copy);
