@@ -41,6 +41,13 @@ void hint_hpgl2(std::FILE* err, const std::string& plot_name, const Run& run) {
                hpgl2_skipped_names(run.hpgl2_skipped).c_str());
 }
 
+// A plot without a thumbnail (file managers then show the type's icon); returns the status.
+int say_no_thumbnail(std::FILE* err, const std::string& plot_name, const PageRange& pages) {
+  std::fprintf(err, "penscope: %s: nothing drawn%s; no thumbnail\n", plot_name.c_str(),
+               pages.every_page() ? "" : " on the pages asked for");
+  return 1;
+}
+
 // Counts a plot's pages as its page files count them (a blank last page after others is
 // none), passing everything on: --pages says when it names pages the plot does not have.
 class PageTally final : public PageSink {
@@ -92,11 +99,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   PageFitter fitter;
   if (settings.view.fit && !fitter.measure(options, settings, clock)) return 1;
   if (thumbnail) {
-    if (!fitter.thumbnail_sides()) {
-      std::fprintf(console.err, "penscope: %s: nothing drawn%s; no thumbnail\n", plot_name.c_str(),
-                   settings.pages.every_page() ? "" : " on the pages asked for");
-      return 1;
-    }
+    if (!fitter.thumbnail_sides()) return say_no_thumbnail(console.err, plot_name, settings.pages);
     // A picture of the drawing's own proportions, which the fitted view then fills.
     const Extent size = thumbnail_size(*fitter.thumbnail_sides(), settings.thumbnail_side);
     options.display_width = size.width;
@@ -162,11 +165,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
     return finish(1);
   }
   if (!run.pages->plot_finished(pc.surface(), run.kernel.g.bios_mode)) return finish(1);
-  if (thumbnail && !thumbnail_page.taken()) {
-    std::fprintf(console.err, "penscope: %s: nothing drawn%s; no thumbnail\n", plot_name.c_str(),
-                 settings.pages.every_page() ? "" : " on the pages asked for");
-    return finish(1);
-  }
+  if (thumbnail && !thumbnail_page.taken()) return finish(say_no_thumbnail(console.err, plot_name, settings.pages));
   // A fitted page shows whatever the plot drew; the paper is no cause. Pages left out by
   // --pages may hold what was drawn.
   if (png_wanted && run.kernel.drew && png.all_blank() && !settings.view.fit && settings.pages.every_page())

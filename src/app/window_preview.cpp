@@ -91,11 +91,15 @@ void WindowPreview::keep(const Surface& surface, uint8_t bios_mode) {
 
 bool WindowPreview::Pages::drawing(const Surface& surface, uint8_t bios_mode) {
   WindowPreview& w = owner_;
-  if (!w.shown_live()) return !w.quit_;
-  w.stale_ = true;
+  // A page left out by --pages is drawn unseen; the window still answers the viewer.
+  const bool seen = w.shown_live();
+  if (seen) w.stale_ = true;
   const uint32_t now = w.window_->ticks();
   if (now - w.last_shown_ >= std::max(kRefreshMilliseconds, kShowingShare * w.showing_)) {
-    w.show(surface, bios_mode, w.live_title());
+    if (seen)
+      w.show(surface, bios_mode, w.live_title());
+    else
+      w.last_shown_ = now;
     w.react(w.window_->poll());
   }
   return !w.quit_;
