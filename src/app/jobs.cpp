@@ -1,8 +1,9 @@
 // --jobs=N: several plots previewed at once, each in a thread with a machine, kernel and
 // pages of its own. What a plot says is kept aside in an unnamed temporary file, not in
 // memory, and given out whole in the order of the files, so the output reads as it does
-// one plot after another.
-#include <atomic>
+// one plot after another. A plot is begun only a few places ahead of the one given out
+// next: a long plot early in the list does not leave thousands of others waiting with their
+// files open.
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -13,6 +14,9 @@
 
 namespace penscope {
 namespace {
+
+// How many plots may be begun or waiting ahead of the one given out next, a job.
+constexpr size_t kAheadPerJob = 4;
 
 struct Job {
   std::FILE* out = nullptr;  // what the plot writes to standard output and error, kept aside
@@ -67,10 +71,19 @@ int preview_at_once(const std::vector<std::string>& files, const ViewerOptions& 
                     const PreviewSettings& settings, int jobs) {
   std::vector<Job> done(files.size());
   std::mutex mutex;
-  std::condition_variable finished;
-  std::atomic<size_t> next{0};
+  std::condition_variable changed;  // a plot was finished, or given out
+  size_t next = 0;                  // the next plot to begin
+  size_t given_out = 0;             // plots given out so far
+  const size_t ahead = kAheadPerJob * static_cast<size_t>(jobs);
   const auto work = [&] {
-    for (size_t i; (i = next++) < files.size();) {
+    for (;;) {
+      size_t i;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return next >= files.size() || next < given_out + ahead; });
+        if (next >= files.size()) return;
+        i = next++;
+      }
       Job job;
       run_job(job, files[i], common, settings);
       job.done = true;
@@ -78,7 +91,7 @@ int preview_at_once(const std::vector<std::string>& files, const ViewerOptions& 
         const std::lock_guard<std::mutex> lock(mutex);
         done[i] = job;
       }
-      finished.notify_all();
+      changed.notify_all();
     }
   };
   std::vector<std::thread> workers;
@@ -89,7 +102,7 @@ int preview_at_once(const std::vector<std::string>& files, const ViewerOptions& 
     Job job;
     {
       std::unique_lock<std::mutex> lock(mutex);
-      finished.wait(lock, [&slot] { return slot.done; });
+      changed.wait(lock, [&slot] { return slot.done; });
       job = slot;
     }
     give_out(job.out, stdout);
@@ -97,6 +110,11 @@ int preview_at_once(const std::vector<std::string>& files, const ViewerOptions& 
     give_out(job.err, stderr);
     std::fputs(job.failure.c_str(), stderr);
     status = std::max(status, job.status);
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      ++given_out;
+    }
+    changed.notify_all();
   }
   for (std::thread& worker : workers) worker.join();
   return status;
