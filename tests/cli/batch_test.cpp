@@ -1,5 +1,6 @@
 // Page ranges, thumbnails and batches as a user runs them: --pages, --thumbnail, --jobs.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -223,6 +224,32 @@ TEST_F(BatchCli, JobsSayAndWriteWhatOneAtATimeDoes) {
       EXPECT_EQ(read_file(path(folder + "/" + name)), read_file(path("out1/" + name))) << jobs << " " << name;
   }
   EXPECT_EQ(pngs("out1"), (std::set<std::string>{"a.png", "b-1.png", "b-2.png", "c.png", "d.png"}));
+}
+
+TEST_F(BatchCli, JobsKeepFewFilesOpenWhateverTheListsLength) {
+  // A long first plot, then many short ones that each have something to say: under a limit
+  // of 48 open files, none may be left waiting with its messages open.
+  std::string slow = "IN;SP1;";
+  for (int i = 0; i < 20000; ++i) slow += "PU" + std::to_string(i % 9000) + ",0;PD0," + std::to_string(i % 7000) + ";";
+  fs::create_directory(path("png"));
+  std::vector<std::string> args = {"-db", "--jobs=2", "--output=png/%s.png"};
+  std::string expected;
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".plt";
+    plot(name, (i == 0 ? slow : "IN;") + "PX;");
+    args.push_back(name);
+    expected += "PX -- invalid HPGL command\nX; -- invalid HPGL command\n";
+  }
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit low = old;
+  low.rlim_cur = 48;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  const Result r = run(args);
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.err == expected) << r.err.substr(0, 1000);
+  EXPECT_EQ(pngs("png").size(), 200u);
 }
 
 TEST_F(BatchCli, JobsWriteTheCorpusByteForByteAsOneAtATime) {
