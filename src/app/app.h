@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -36,6 +37,43 @@ struct ViewOptions {
   int height = 0;
 };
 
+// ---- Page ranges: --pages=RANGE (page_range.cpp) ----
+
+// The pages of each plot to show, numbered from 1 as the page files number them: "1",
+// "2-4", "3-" (to the last), "1,3,5-7". The default range holds every page.
+class PageRange {
+ public:
+  // The range, or nullopt when `text` is not one.
+  static std::optional<PageRange> parse(std::string_view text);
+
+  bool every_page() const { return spans_.empty(); }
+  bool contains(int page) const;
+  // The largest page number the range names (where an open range starts); 0 for every page.
+  int last_named() const;
+  const std::string& text() const { return text_; }
+
+ private:
+  struct Span {
+    int first, last;  // last: INT_MAX to the plot's last page
+  };
+  std::vector<Span> spans_;
+  std::string text_;
+};
+
+// ---- Thumbnails: --thumbnail=S (thumbnail.cpp) ----
+
+// A thumbnail's longer side may be from 16 to the largest virtual display's side; its
+// shorter side, kept in the drawing's proportion, is never below 16 pixels.
+inline constexpr int kThumbnailMinSide = 16;
+
+// A width and a height in one unit.
+struct Sides {
+  double width = 0, height = 0;
+};
+
+// The picture, `side` pixels along its longer side, that shows `drawing` in its own proportions.
+Extent thumbnail_size(const Sides& drawing, int side);
+
 // Reads --size's value ("4000x3000") into view; returns the usage error, or empty.
 std::string parse_display_size(const std::string& value, ViewOptions& view);
 
@@ -60,6 +98,9 @@ struct CommandLine {
   int max_pages = kDefaultMaxPages;
   ViewOptions view;
   bool hpgl2 = false;  // draw the HP-GL/2 instructions
+  PageRange pages;     // --pages
+  int thumbnail_side = 0;  // --thumbnail=S; 0: none
+  int jobs = 1;            // --jobs=N: plots previewed at once (0 given: one per core)
 };
 
 // The command line, or the message of a usage error (without the leading "penscope: ").
@@ -122,6 +163,9 @@ class PngPages final : public PageSink {
 
   // Pages are shown for paper and light screens (--light): the palette changes, not the pixels.
   void show_light() { light_ = true; }
+  // Only these pages are written (--pages); the others are counted and dropped, so a page
+  // keeps the name it has without a range.
+  void select(const PageRange& pages) { selected_ = pages; }
 
   int pages_written() const { return written_; }
   bool all_blank() const { return !drawn_page_written_; }  // no page written shows anything
@@ -143,6 +187,7 @@ class PngPages final : public PageSink {
   std::FILE* err_;
   Target target_ = Target::file;
   std::vector<FileIdentity> guarded_;
+  PageRange selected_;
 
   int pages_ = 0;  // pages finished and kept, the held one included
   int written_ = 0;
@@ -152,6 +197,24 @@ class PngPages final : public PageSink {
   bool light_ = false;
   Surface held_;
   uint8_t held_mode_ = 0;
+};
+
+// --thumbnail's sink: the first page asked for that draws anything goes to `png` as the
+// plot's only page, and the run stops there: the rest of the plot is never read.
+class ThumbnailPage final : public PageSink {
+ public:
+  ThumbnailPage(PngPages& png, const PageRange& pages) : png_(png), pages_(pages) {}
+  bool page_finished(const Surface& surface, uint8_t bios_mode) override { return !take(surface, bios_mode); }
+  bool plot_finished(const Surface& surface, uint8_t bios_mode) override;
+  bool taken() const { return taken_; }
+
+ private:
+  bool take(const Surface& surface, uint8_t bios_mode);  // true once the page is taken
+
+  PngPages& png_;
+  const PageRange& pages_;
+  int page_ = 0;
+  bool taken_ = false;
 };
 
 // ---- The window ----
@@ -179,6 +242,9 @@ class WindowPreview final : public Clock {
   bool quit() const { return quit_; }
   // Pages are shown for light screens (--light): the palette changes, not the pixels.
   void show_light() { light_ = true; }
+  // Only these pages of each plot are shown and kept (--pages); the others are drawn
+  // unseen, without pauses.
+  void select(const PageRange& pages) { selected_ = pages; }
 
  private:
   class Pages final : public PageSink {
@@ -195,6 +261,7 @@ class WindowPreview final : public Clock {
     WindowPreview& owner_;
   };
 
+  bool shown_live() const { return selected_.contains(pages_.page); }
   void show(const Surface& surface, uint8_t bios_mode, const std::string& title);
   void keep(const Surface& surface, uint8_t bios_mode);
   void show_kept(size_t index);
@@ -212,6 +279,7 @@ class WindowPreview final : public Clock {
   bool stale_ = false;
   bool quit_ = false;
   bool light_ = false;
+  PageRange selected_;
   std::time_t skipped_ = 0;  // seconds the clock has run ahead of the time of day
 };
 
@@ -236,6 +304,8 @@ class TerminalPreview final : public Clock {
   void yield() override;
   // Pages are shown for light screens (--light): the palette changes, not the pixels.
   void show_light() { light_ = true; }
+  // Only these pages of each plot are drawn (--pages); the others pass unseen, without pauses.
+  void select(const PageRange& pages) { selected_ = pages; }
 
  private:
   class Pages final : public PageSink {
@@ -265,6 +335,7 @@ class TerminalPreview final : public Clock {
   std::vector<uint8_t> shown_pixels_;
   bool broken_ = false;
   bool light_ = false;
+  PageRange selected_;
   std::time_t skipped_ = 0;  // seconds the clock has run ahead of the time of day
 };
 
@@ -281,6 +352,8 @@ struct PreviewSettings {
   Console console;
   std::vector<FileIdentity> plot_files;  // guarded against every page
   ViewOptions view;
+  PageRange pages;         // --pages
+  int thumbnail_side = 0;  // --thumbnail=S; 0: none
 };
 
 // ---- Fitting each page to the screen: --fit (fit.cpp) ----
@@ -307,8 +380,11 @@ class PageFitter final : public PageSink {
   // (after saying why) when the plot could not be kept for a second reading.
   bool measure(ViewerOptions& options, const PreviewSettings& settings, Clock& clock);
   // The first reading itself, of a plot already at hand, its messages going to `silent`.
+  // For a thumbnail of one of `thumbnail`'s pages it stops at the first of them that draws.
   void measure_plot(PlotInput& input, const ViewerOptions& options, AdapterKind adapter, int max_pages,
-                    std::FILE* silent, Clock& clock);
+                    std::FILE* silent, Clock& clock, const PageRange* thumbnail = nullptr);
+  // What the fitted view of that page shows, in plotter units; none when none of them draws.
+  const std::optional<Sides>& thumbnail_sides() const { return thumbnail_sides_; }
   // Errno of a failed read while copying the plot (what was read is still shown); 0: none.
   int copy_error() const { return copy_error_; }
 
@@ -324,6 +400,7 @@ class PageFitter final : public PageSink {
   void show_page(size_t index);
 
   std::vector<PageExtent> measured_;
+  std::optional<Sides> thumbnail_sides_;
   int copy_error_ = 0;
   PageSink* pages_ = nullptr;
   Run* run_ = nullptr;
@@ -336,6 +413,17 @@ class PageFitter final : public PageSink {
 // Interprets one plot (options.plotter_input, already opened) and shows its pages;
 // returns the exit status.
 int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock& clock);
+
+// A new temporary file in $TMPDIR (else /tmp), opened for reading and writing, whose name
+// is removed at once: nothing is left behind, whatever becomes of the program. Null, with
+// errno, when none can be made.
+std::FILE* anonymous_temporary_file();
+
+// Previews `files` up to `jobs` at a time into PNG files (--jobs), with `common`'s plotter
+// options; each plot's messages are given out whole, in the order of the files. Returns the
+// highest exit status.
+int preview_at_once(const std::vector<std::string>& files, const ViewerOptions& common,
+                    const PreviewSettings& settings, int jobs);
 
 // The whole program: args[0] is the program path, hpgl_env the HPGL variable or null.
 int penscope_main(const std::vector<std::string>& args, const char* hpgl_env);

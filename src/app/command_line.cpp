@@ -33,6 +33,14 @@ std::optional<int> page_count(std::string_view text) {
   return n;
 }
 
+// A count of 0 or more, digits only.
+std::optional<int> whole_number(std::string_view text) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || n < 0) return std::nullopt;
+  return n;
+}
+
 std::string joined(const std::vector<std::string>& words) {
   std::string text;
   for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
@@ -94,6 +102,21 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     } else if (long_option_value(args, at, "--size", value, missing)) {
       if (missing) return fail("--size needs WIDTHxHEIGHT in pixels, e.g. --size=4000x3000");
       if (std::string error = parse_display_size(value, line.view); !error.empty()) return fail(error);
+    } else if (long_option_value(args, at, "--pages", value, missing)) {
+      std::optional<PageRange> range = PageRange::parse(value);
+      if (missing) return fail("--pages needs the pages to show, e.g. --pages=1,3,5-7");
+      if (!range) return fail("--pages=" + value + ": expected page numbers from 1, as in 2, 2-4, 3- or 1,3,5-7");
+      line.pages = std::move(*range);
+    } else if (long_option_value(args, at, "--thumbnail", value, missing)) {
+      const std::optional<int> side = whole_number(value);
+      if (missing || !side || *side < kThumbnailMinSide || *side > kVirtualDisplayMaxSide)
+        return fail("--thumbnail needs the picture's longer side in pixels, " + std::to_string(kThumbnailMinSide) +
+                    " to " + std::to_string(kVirtualDisplayMaxSide) + ", e.g. --thumbnail=256");
+      line.thumbnail_side = *side;
+    } else if (long_option_value(args, at, "--jobs", value, missing)) {
+      const std::optional<int> jobs = whole_number(value);
+      if (missing || !jobs) return fail("--jobs needs the number of plots to preview at once, 0 for one a core");
+      line.jobs = *jobs;
     } else if (!arg.empty() && arg[0] == '-') {
       // Any other dash argument is the plotter's, unknown ones included: its option
       // parsing answers them with its own usage text.
@@ -104,6 +127,14 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   }
 
   if (line.term && line.window) return fail("--term and --window show the screen in two places; choose one");
+  const char* shown_in = line.window ? "--window" : line.term ? "--term" : nullptr;
+  if (shown_in && line.thumbnail_side > 0)
+    return fail(std::string("--thumbnail writes a PNG file; it is not shown with ") + shown_in);
+  if (shown_in && line.jobs != 1)
+    return fail(std::string("--jobs writes the PNG files of several plots at once; ") + shown_in +
+                " shows one plot at a time");
+  // A thumbnail is its page fitted to a picture of the drawing's own proportions.
+  if (line.thumbnail_side > 0) line.view.fit = true;
   if (line.term && line.output == "-")
     return fail("--term draws on standard output; --output=- cannot write PNG files there too");
   if (!late_options.empty())

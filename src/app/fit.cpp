@@ -41,14 +41,16 @@ std::FILE* discarding_stream() {
 }
 
 // Collects each page's extent from the measuring view as the page ends. A plot with more
-// pages than the limit is measured only that far: the second reading stops there too.
+// pages than the limit is measured only that far: the second reading stops there too. For
+// a thumbnail, the measuring stops at the first page asked for that draws anything.
 class MeasuredPages final : public PageSink {
  public:
-  MeasuredPages(View& view, std::vector<PageExtent>& pages, size_t max_pages)
-      : view_(view), pages_(pages), max_pages_(max_pages) {}
+  MeasuredPages(View& view, std::vector<PageExtent>& pages, size_t max_pages, const PageRange* thumbnail)
+      : view_(view), pages_(pages), max_pages_(max_pages), thumbnail_(thumbnail) {}
 
   bool page_finished(const Surface&, uint8_t) override {
     take();
+    if (thumbnail_ && pages_.back().inked && thumbnail_->contains(static_cast<int>(pages_.size()))) return false;
     return pages_.size() <= max_pages_;
   }
   bool plot_finished(const Surface&, uint8_t) override {
@@ -65,6 +67,7 @@ class MeasuredPages final : public PageSink {
   View& view_;
   std::vector<PageExtent>& pages_;
   size_t max_pages_;
+  const PageRange* thumbnail_;
 };
 
 // Copies what is left of `from` into a new temporary file, rewound; null (with errno) when
@@ -74,18 +77,8 @@ std::FILE* copy_to_temporary_file(std::FILE* from, int& read_error) {
     errno = EINVAL;
     return nullptr;
   }
-  const char* dir = std::getenv("TMPDIR");
-  std::string name = std::string(dir && *dir ? dir : "/tmp") + "/penscope-XXXXXX";
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return nullptr;
-  unlink(name.c_str());  // gone from the folder at once; the open file lives on
-  std::FILE* copy = fdopen(fd, "w+b");
-  if (!copy) {
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return nullptr;
-  }
+  std::FILE* copy = anonymous_temporary_file();
+  if (!copy) return nullptr;
   std::vector<char> buffer(size_t{1} << 16);
   for (;;) {
     const size_t n = std::fread(buffer.data(), 1, buffer.size(), from);
@@ -107,18 +100,21 @@ bool is_regular_file(const std::string& name) {
   return !name.empty() && stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-}  // namespace
+// What a fitted view shows of a page, in plotter units: its drawing and the margin round it.
+struct FittedSides {
+  double width, height;
+  double ndc_per_plu_x, ndc_per_plu_y;  // normalised units per plotter unit
+};
 
-View fitted_view(const PageExtent& page, const Run& run) {
+// None for a page that draws nothing, or on paper that no double can scale.
+std::optional<FittedSides> fitted_sides(const PageExtent& page, const Run& run) {
+  if (!page.inked) return std::nullopt;
   const GraphicsState& g = run.kernel.g;
-  const View paper = paper_view(g);
-  if (!page.inked) return paper;
-
-  // Normalised units per plotter unit: the hard-clip rectangle fills the plot area.
+  // The hard-clip rectangle fills the plot area.
   const PlotterState& ps = run.plotter;
   const double ndc_per_plu_x = (g.plot_area.x_max - g.plot_area.x_min) / (ps.hard_clip_max.x - ps.hard_clip_min.x);
   const double ndc_per_plu_y = (g.plot_area.y_max - g.plot_area.y_min) / (ps.hard_clip_max.y - ps.hard_clip_min.y);
-  if (!finite_and_positive(ndc_per_plu_x) || !finite_and_positive(ndc_per_plu_y)) return paper;
+  if (!finite_and_positive(ndc_per_plu_x) || !finite_and_positive(ndc_per_plu_y)) return std::nullopt;
 
   const Rect& e = page.extent;
   double width = (e.x_max - e.x_min) / ndc_per_plu_x;
@@ -129,7 +125,34 @@ View fitted_view(const PageExtent& page, const Run& run) {
     width = height = kPointViewSide;
     margin = 0;
   }
-  const double view_width = width + 2 * margin, view_height = height + 2 * margin;
+  return FittedSides{width + 2 * margin, height + 2 * margin, ndc_per_plu_x, ndc_per_plu_y};
+}
+
+}  // namespace
+
+std::FILE* anonymous_temporary_file() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string name = std::string(dir && *dir ? dir : "/tmp") + "/penscope-XXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return nullptr;
+  unlink(name.c_str());  // gone from the folder at once; the open file lives on
+  std::FILE* file = fdopen(fd, "w+b");
+  if (!file) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
+
+View fitted_view(const PageExtent& page, const Run& run) {
+  const GraphicsState& g = run.kernel.g;
+  const View paper = paper_view(g);
+  const std::optional<FittedSides> sides = fitted_sides(page, run);
+  if (!sides) return paper;
+  const Rect& e = page.extent;
+  const double view_width = sides->width, view_height = sides->height;
+  const double ndc_per_plu_x = sides->ndc_per_plu_x, ndc_per_plu_y = sides->ndc_per_plu_y;
 
   // A pixel's height over its width as the mode shows it (pHYs counts pixels per unit).
   const BiosModeInfo& mode = bios_mode_info(g.bios_mode);
@@ -178,7 +201,8 @@ bool PageFitter::measure(ViewerOptions& options, const PreviewSettings& settings
     std::fprintf(settings.console.err, "penscope: --fit: %s\n", std::strerror(errno));
     return false;
   }
-  measure_plot(*first, options, settings.adapter, settings.max_pages, silent, clock);
+  const PageRange* thumbnail = settings.thumbnail_side > 0 ? &settings.pages : nullptr;
+  measure_plot(*first, options, settings.adapter, settings.max_pages, silent, clock, thumbnail);
   first.reset();
   std::fclose(silent);
   if (copy) std::rewind(copy);
@@ -186,8 +210,9 @@ bool PageFitter::measure(ViewerOptions& options, const PreviewSettings& settings
 }
 
 void PageFitter::measure_plot(PlotInput& input, const ViewerOptions& options, AdapterKind adapter, int max_pages,
-                              std::FILE* silent, Clock& clock) {
+                              std::FILE* silent, Clock& clock, const PageRange* thumbnail) {
   measured_.clear();
+  thumbnail_sides_.reset();
   PcPlatform pc(adapter);
   pc.keep_no_screen();
   Kernel kernel(standard_font());
@@ -196,7 +221,7 @@ void PageFitter::measure_plot(PlotInput& input, const ViewerOptions& options, Ad
   run.pauses_enabled = false;
   View measuring;
   measuring.measuring = true;
-  MeasuredPages pages(measuring, measured_, static_cast<size_t>(max_pages));
+  MeasuredPages pages(measuring, measured_, static_cast<size_t>(max_pages), thumbnail);
   run.pages = &pages;
   // A plot that cannot start (no display) measures nothing; the second reading says why.
   if (!start_up(run, options)) return;
@@ -204,6 +229,12 @@ void PageFitter::measure_plot(PlotInput& input, const ViewerOptions& options, Ad
   reapply_input_window(run);
   read_loop(run);
   pages.plot_finished(pc.surface(), kernel.g.bios_mode);
+  if (!thumbnail) return;
+  for (size_t i = 0; i < measured_.size() && !thumbnail_sides_; ++i) {
+    if (!thumbnail->contains(static_cast<int>(i) + 1)) continue;
+    if (const std::optional<FittedSides> sides = fitted_sides(measured_[i], run))
+      thumbnail_sides_ = Sides{sides->width, sides->height};
+  }
 }
 
 void PageFitter::begin(Run& run) {

@@ -46,8 +46,9 @@ bool has_supported_mode(AdapterKind kind) {
 void print_help(std::FILE* out, const std::string& program) {
   std::fprintf(out, "usage: %s  [-%s]  <file>\n", program.c_str(), option_names_text);
   std::fprintf(out,
-               "       %s [-options] [--output=PATH] [--adapter=NAME] [--max-pages=N] [--fit] [--size=WxH]\n"
-               "                [--light] [--window | --term[=MODE]] [--hpgl2] [--no-pause] [--] [file ...]\n\n",
+               "       %s [-options] [--output=PATH] [--adapter=NAME] [--max-pages=N] [--pages=RANGE] [--fit]\n"
+               "                [--size=WxH | --thumbnail=S] [--light] [--window | --term[=MODE]] [--hpgl2]\n"
+               "                [--no-pause] [--jobs=N] [--] [file ...]\n\n",
                program.c_str());
   std::fputs(
       "Previews HP-GL plot files as PNG pictures of a PC screen, a plot from standard input\n"
@@ -79,7 +80,10 @@ void print_help(std::FILE* out, const std::string& program) {
       out);
   std::fprintf(out,
                "  --max-pages=N, --max-pages N\n"
-               "               at most N pages a plot; one more ends it with an error (default %d)\n",
+               "               at most N pages a plot; one more ends it with an error (default %d)\n"
+               "  --pages=RANGE, --pages RANGE\n"
+               "               write and show only these pages of each plot: 2, 2-4, 3- (to the last),\n"
+               "               1,3,5-7; the whole plot is still read. Pages keep their numbers in names\n",
                kDefaultMaxPages);
   std::fprintf(out,
                "  --fit        each page fitted to the picture: all it draws, whatever the paper, with a\n"
@@ -87,8 +91,12 @@ void print_help(std::FILE* out, const std::string& program) {
                "  --size=WxH, --size WxH\n"
                "               a picture of W x H square pixels (%d to %d each) in the VGA's colours in\n"
                "               place of the adapter's screen; not with --adapter, -c, -e or -v\n"
+               "  --thumbnail=S, --thumbnail S\n"
+               "               a thumbnail of S pixels along its longer side (%d to %d), the drawing's\n"
+               "               own shape: the first page (of --pages) that draws, fitted as by --fit;\n"
+               "               the rest of the plot is not read. Nothing drawn: no file, status 1\n"
                "  --light      white background and dark pens, for paper and light screens\n",
-               kVirtualDisplayMinSide, kVirtualDisplayMaxSide);
+               kVirtualDisplayMinSide, kVirtualDisplayMaxSide, kThumbnailMinSide, kVirtualDisplayMaxSide);
   std::fputs(
       "  --window     show the screen in a window as the plot is drawn; Page Up/Down step through\n"
       "               the pages at the end, Escape or q quits. PNG files only with --output\n"
@@ -102,6 +110,9 @@ void print_help(std::FILE* out, const std::string& program) {
       "               (RO), pen colours (NP PC CR) and raster fills (RF)\n"
       "  --no-pause   skip the pauses of BP, PG and NR (only a window or a terminal pauses; PNG\n"
       "               files never wait)\n"
+      "  --jobs=N, --jobs N\n"
+      "               preview N plot files at once into PNG files (default 1; 0: one a core);\n"
+      "               each plot's messages stay together, in the order of the files\n"
       "  --help       show this text\n"
       "  --version    show the version\n"
       "  --           end of options: what follows is file names, even if they begin with -\n\n"

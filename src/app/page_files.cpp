@@ -125,27 +125,32 @@ bool PngPages::take(const Surface& surface, uint8_t bios_mode, bool last) {
     return stop(plot_name_ + ": more pages than the limit of " + std::to_string(max_pages_) +
                 "; stopped (--max-pages=N changes the limit)");
   }
+  const bool wanted = selected_.contains(pages_);
   switch (target_) {
     case Target::numbered:
-      return write(numbered_path(pages_), surface, bios_mode);
+      return !wanted || write(numbered_path(pages_), surface, bios_mode);
     case Target::device:
-      return write(path_, surface, bios_mode);
+      return !wanted || write(path_, surface, bios_mode);
     case Target::standard_output:
-      if (pages_ > 1)
-        return stop(plot_name_ + ": the plot has more than one page and standard output takes one;"
-                                 " name the pages with --output=NAME-%d.png");
+      if (!wanted) return true;
+      if (written_ > 0)
+        return stop(plot_name_ +
+                    (selected_.every_page() ? ": the plot has more than one page"
+                                            : ": --pages=" + selected_.text() + " gives more than one page") +
+                    " and standard output takes one; name the pages with --output=NAME-%d.png");
       return write(path_, surface, bios_mode);
     case Target::file:
       break;
   }
   if (pages_ == 1) {
+    if (!wanted) return true;
     if (last) return write(path_, surface, bios_mode);
     held_ = surface;
     held_mode_ = bios_mode;
     holding_ = true;
     return true;
   }
-  return release_held(false) && write(numbered_path(pages_), surface, bios_mode);
+  return release_held(false) && (!wanted || write(numbered_path(pages_), surface, bios_mode));
 }
 
 bool PngPages::release_held(bool only_page) {

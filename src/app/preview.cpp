@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "app/app.h"
 #include "labels/labels.h"
@@ -40,6 +41,35 @@ void hint_hpgl2(std::FILE* err, const std::string& plot_name, const Run& run) {
                hpgl2_skipped_names(run.hpgl2_skipped).c_str());
 }
 
+// A plot without a thumbnail (file managers then show the type's icon); returns the status.
+int say_no_thumbnail(std::FILE* err, const std::string& plot_name, const PageRange& pages) {
+  std::fprintf(err, "penscope: %s: nothing drawn%s; no thumbnail\n", plot_name.c_str(),
+               pages.every_page() ? "" : " on the pages asked for");
+  return 1;
+}
+
+// Counts a plot's pages as its page files count them (a blank last page after others is
+// none), passing everything on: --pages says when it names pages the plot does not have.
+class PageTally final : public PageSink {
+ public:
+  explicit PageTally(PageSink& next) : next_(next) {}
+  bool page_finished(const Surface& surface, uint8_t bios_mode) override {
+    ++finished_;
+    return next_.page_finished(surface, bios_mode);
+  }
+  bool plot_finished(const Surface& surface, uint8_t bios_mode) override {
+    pages_ = finished_ + (finished_ == 0 || !is_blank(surface) ? 1 : 0);
+    return next_.plot_finished(surface, bios_mode);
+  }
+  bool drawing(const Surface& surface, uint8_t bios_mode) override { return next_.drawing(surface, bios_mode); }
+  int pages() const { return pages_; }  // 0 until the plot has finished
+
+ private:
+  PageSink& next_;
+  int finished_ = 0;
+  int pages_ = 0;
+};
+
 }  // namespace
 
 int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock& clock) {
@@ -62,19 +92,33 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
       return kUsageErrorStatus;
     }
   }
+  const bool thumbnail = settings.thumbnail_side > 0;
+  // The first reading measures on a display of the thumbnail's longer side, whatever the
+  // plot before it measured on.
+  if (thumbnail) options.display_width = options.display_height = settings.thumbnail_side;
   PageFitter fitter;
   if (settings.view.fit && !fitter.measure(options, settings, clock)) return 1;
+  if (thumbnail) {
+    if (!fitter.thumbnail_sides()) return say_no_thumbnail(console.err, plot_name, settings.pages);
+    // A picture of the drawing's own proportions, which the fitted view then fills.
+    const Extent size = thumbnail_size(*fitter.thumbnail_sides(), settings.thumbnail_side);
+    options.display_width = size.width;
+    options.display_height = size.height;
+  }
   PngPages png(settings.output ? output_path_for(*settings.output, options.file_name)
                                : default_png_path(options.file_name),
                plot_name, settings.max_pages, console.err);
   for (const FileIdentity& plot_file : settings.plot_files) png.guard(plot_file);
   if (settings.view.light) png.show_light();
+  if (!thumbnail) png.select(settings.pages);
   // With a window or a terminal, PNG files are written only when asked for.
   const bool png_wanted = (!settings.window && !settings.terminal) || settings.output;
   PcPlatform pc(settings.adapter);
   PageSink* png_sink = png_wanted ? &png : nullptr;
+  ThumbnailPage thumbnail_page(png, settings.pages);
   PageSink& pages = settings.window     ? settings.window->pages_for(plot_name, pc, png_sink)
                     : settings.terminal ? settings.terminal->pages_for(plot_name, pc, png_sink)
+                    : thumbnail         ? static_cast<PageSink&>(thumbnail_page)
                                         : png;
 
   Kernel kernel(standard_font());
@@ -86,11 +130,17 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
     fitter.show_on(pages);
     run.pages = &fitter;
   }
+  PageTally tally(*run.pages);
+  const bool ranged = !settings.pages.every_page() && !thumbnail;
+  if (ranged) run.pages = &tally;
   if (!start_up(run, options)) return 1;
   if (settings.view.fit) fitter.begin(run);
   read_loop(run);
-  // The last line of a plot's messages, whatever its end.
   const auto finish = [&](int status) {
+    if (ranged && tally.pages() > 0 && settings.pages.last_named() > tally.pages())
+      std::fprintf(console.err, "penscope: %s: --pages=%s: the plot has only %d page%s\n", plot_name.c_str(),
+                   settings.pages.text().c_str(), tally.pages(), tally.pages() == 1 ? "" : "s");
+    // The last line of a plot's messages, whatever its end.
     hint_hpgl2(console.err, plot_name, run);
     return status;
   };
@@ -114,9 +164,12 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
       png.plot_abandoned();
     return finish(1);
   }
-  if (!pages.plot_finished(pc.surface(), run.kernel.g.bios_mode)) return finish(1);
-  // A fitted page shows whatever the plot drew; the paper is no cause.
-  if (png_wanted && run.kernel.drew && png.all_blank() && !settings.view.fit) hint_off_paper(console.err, plot_name);
+  if (!run.pages->plot_finished(pc.surface(), run.kernel.g.bios_mode)) return finish(1);
+  if (thumbnail && !thumbnail_page.taken()) return finish(say_no_thumbnail(console.err, plot_name, settings.pages));
+  // A fitted page shows whatever the plot drew; the paper is no cause. Pages left out by
+  // --pages may hold what was drawn.
+  if (png_wanted && run.kernel.drew && png.all_blank() && !settings.view.fit && settings.pages.every_page())
+    hint_off_paper(console.err, plot_name);
   return finish(0);
 }
 
@@ -155,6 +208,8 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   settings.output = line.output;
   settings.max_pages = line.max_pages;
   settings.view = line.view;
+  settings.pages = line.pages;
+  settings.thumbnail_side = line.thumbnail_side;
   // When the picture goes to standard output, every message goes to standard error.
   if (line.output == "-") settings.console.out = stderr;
 
@@ -178,6 +233,7 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   WindowPreview window;
   if (line.window) settings.window = &window;
   if (line.view.light) window.show_light();
+  window.select(line.pages);
   TerminalPreview terminal;
   if (line.term) {
     std::string why;
@@ -187,13 +243,17 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
       return kUsageErrorStatus;
     }
     if (line.view.light) terminal.show_light();
+    terminal.select(line.pages);
     settings.terminal = &terminal;
   }
   Clock& clock = line.window ? static_cast<Clock&>(window) : line.term ? static_cast<Clock&>(terminal) : system_clock;
 
+  const int jobs = line.jobs > 0 ? line.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   int status = 0;
   if (line.files.empty()) {
     status = preview_plot(options, settings, clock);
+  } else if (jobs > 1 && line.files.size() > 1) {
+    status = preview_at_once(line.files, options, settings, jobs);
   } else {
     for (const std::string& file : line.files) {
       options.file_name = file;

@@ -40,6 +40,11 @@ PageSink& TerminalPreview::pages_for(const std::string& plot_name, const PcPlatf
 std::time_t TerminalPreview::now() { return std::time(nullptr) + skipped_; }
 
 void TerminalPreview::yield() {
+  // A page left out by --pages is not seen: its pauses end at once.
+  if (!selected_.contains(pages_.page)) {
+    skipped_ += kSkipSeconds;
+    return;
+  }
   // A pause comes before the page is cleared: the viewer looks at it now.
   if (live_) show(live_->surface(), live_->video_mode());
   if (keys_) {
@@ -72,7 +77,7 @@ bool TerminalPreview::show(const Surface& surface, uint8_t bios_mode) {
 
 bool TerminalPreview::Pages::page_finished(const Surface& surface, uint8_t bios_mode) {
   TerminalPreview& t = owner_;
-  if (!t.show(surface, bios_mode)) return false;
+  if (t.selected_.contains(page) && !t.show(surface, bios_mode)) return false;
   ++page;
   ++t.page_serial_;
   return png ? png->page_finished(surface, bios_mode) : true;
@@ -81,7 +86,8 @@ bool TerminalPreview::Pages::page_finished(const Surface& surface, uint8_t bios_
 bool TerminalPreview::Pages::plot_finished(const Surface& surface, uint8_t bios_mode) {
   // A plot that clears its last drawn page (a closing PG) ends on that page, shown already,
   // as its files do.
-  const bool shown = (page > 1 && is_blank(surface)) || owner_.show(surface, bios_mode);
+  const bool shown =
+      (page > 1 && is_blank(surface)) || !owner_.selected_.contains(page) || owner_.show(surface, bios_mode);
   const bool written = png ? png->plot_finished(surface, bios_mode) : true;
   return shown && written;
 }

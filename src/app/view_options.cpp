@@ -47,8 +47,12 @@ std::string parse_display_size(const std::string& value, ViewOptions& view) {
 }
 
 std::string view_option_conflicts(const CommandLine& line) {
-  if (line.view.width == 0) return {};
-  const std::string size = "--size=" + std::to_string(line.view.width) + "x" + std::to_string(line.view.height);
+  if (line.view.width == 0 && line.thumbnail_side == 0) return {};
+  if (line.view.width > 0 && line.thumbnail_side > 0)
+    return "--thumbnail and --size both set the picture's size; choose one";
+  const std::string size = line.thumbnail_side > 0
+                               ? "--thumbnail=" + std::to_string(line.thumbnail_side)
+                               : "--size=" + std::to_string(line.view.width) + "x" + std::to_string(line.view.height);
   if (line.adapter_chosen)
     return size + " is a display of its own: it cannot be combined with --adapter=" +
            adapter_kind_name(line.adapter);

@@ -42,6 +42,11 @@ PageSink& WindowPreview::pages_for(const std::string& plot_name, const PcPlatfor
 std::time_t WindowPreview::now() { return std::time(nullptr) + skipped_; }
 
 void WindowPreview::yield() {
+  // A page left out by --pages is not seen: its pauses end at once.
+  if (!shown_live()) {
+    skipped_ += kSkipSeconds;
+    return;
+  }
   if (stale_ && live_) show(live_->surface(), live_->video_mode(), live_title());
   react(window_->wait(kPauseStepMilliseconds));
 }
@@ -86,10 +91,15 @@ void WindowPreview::keep(const Surface& surface, uint8_t bios_mode) {
 
 bool WindowPreview::Pages::drawing(const Surface& surface, uint8_t bios_mode) {
   WindowPreview& w = owner_;
-  w.stale_ = true;
+  // A page left out by --pages is drawn unseen; the window still answers the viewer.
+  const bool seen = w.shown_live();
+  if (seen) w.stale_ = true;
   const uint32_t now = w.window_->ticks();
   if (now - w.last_shown_ >= std::max(kRefreshMilliseconds, kShowingShare * w.showing_)) {
-    w.show(surface, bios_mode, w.live_title());
+    if (seen)
+      w.show(surface, bios_mode, w.live_title());
+    else
+      w.last_shown_ = now;
     w.react(w.window_->poll());
   }
   return !w.quit_;
@@ -97,8 +107,10 @@ bool WindowPreview::Pages::drawing(const Surface& surface, uint8_t bios_mode) {
 
 bool WindowPreview::Pages::page_finished(const Surface& surface, uint8_t bios_mode) {
   WindowPreview& w = owner_;
-  w.show(surface, bios_mode, w.live_title());
-  w.keep(surface, bios_mode);
+  if (w.shown_live()) {
+    w.show(surface, bios_mode, w.live_title());
+    w.keep(surface, bios_mode);
+  }
   ++page;
   w.stale_ = true;  // the cleared screen of the next page
   if (png && !png->page_finished(surface, bios_mode)) return false;
@@ -107,9 +119,10 @@ bool WindowPreview::Pages::page_finished(const Surface& surface, uint8_t bios_mo
 
 bool WindowPreview::Pages::plot_finished(const Surface& surface, uint8_t bios_mode) {
   WindowPreview& w = owner_;
-  // A plot that clears its last drawn page (a closing PG) ends on that page, as its files do.
-  if (page > 1 && is_blank(surface)) {
-    w.show_kept(w.history_.size() - 1);
+  // A plot that clears its last drawn page (a closing PG) ends on that page, as its files do;
+  // one whose last page is left out by --pages, on the last page shown.
+  if ((page > 1 && is_blank(surface)) || !w.shown_live()) {
+    if (w.history_.size() > 0) w.show_kept(w.history_.size() - 1);
   } else {
     w.show(surface, bios_mode, w.live_title());
     w.keep(surface, bios_mode);

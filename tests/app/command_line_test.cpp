@@ -97,6 +97,24 @@ TEST(CommandLine, TermTakesAModeOnlyAfterAnEqualsSign) {
   }
 }
 
+TEST(CommandLine, PagesThumbnailAndJobs) {
+  ParsedCommandLine r = parse({"--pages", "2-4", "--thumbnail", "128", "--jobs", "0", "f"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.line.pages.text(), "2-4");
+  EXPECT_EQ(r.line.thumbnail_side, 128);
+  EXPECT_TRUE(r.line.view.fit);  // a thumbnail is a fitted page
+  EXPECT_EQ(r.line.jobs, 0);
+  EXPECT_EQ(r.line.files, (Args{"f"}));
+
+  r = parse({"f"});
+  EXPECT_TRUE(r.line.pages.every_page());
+  EXPECT_EQ(r.line.thumbnail_side, 0);
+  EXPECT_FALSE(r.line.view.fit);
+  EXPECT_EQ(r.line.jobs, 1);
+  // One job at a time goes with a window.
+  EXPECT_EQ(parse({"--jobs=1", "--window", "f"}).error, "");
+}
+
 TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
   EXPECT_EQ(parse({"-v", "f", "--help"}).line.action, CommandLine::Action::help);
   EXPECT_EQ(parse({"--version", "-x"}).line.action, CommandLine::Action::version);
@@ -132,6 +150,25 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--term=", "f"}, "unknown terminal mode ''"},
       {{"--term", "--window", "f"}, "--term and --window show the screen in two places"},
       {{"--term=sixel", "--output=-", "f"}, "--term draws on standard output; --output=- cannot"},
+      {{"--pages"}, "--pages needs the pages to show"},
+      {{"--pages=0", "f"}, "--pages=0: expected page numbers from 1"},
+      {{"--pages=3-1", "f"}, "--pages=3-1: expected page numbers from 1"},
+      {{"--thumbnail=15", "f"}, "--thumbnail needs the picture's longer side in pixels, 16 to 16384"},
+      {{"--thumbnail=16385", "f"}, "--thumbnail needs"},
+      {{"--thumbnail", "f"}, "--thumbnail needs"},  // f is no size
+      {{"--thumbnail=256", "--size=640x480", "f"}, "--thumbnail and --size both set the picture's size"},
+      {{"--thumbnail=256", "--adapter=ega", "f"},
+       "--thumbnail=256 is a display of its own: it cannot be combined with --adapter=ega"},
+      {{"-v", "--thumbnail=256", "f"},
+       "--thumbnail=256 is a display of its own: it cannot be combined with the display option in -v"},
+      {{"--thumbnail=256", "--window", "f"}, "--thumbnail writes a PNG file; it is not shown with --window"},
+      {{"--thumbnail=256", "--term=sixel", "f"}, "--thumbnail writes a PNG file; it is not shown with --term"},
+      {{"--jobs=-1", "f"}, "--jobs needs the number of plots to preview at once, 0 for one a core"},
+      {{"--jobs=two", "f"}, "--jobs needs"},
+      {{"--jobs"}, "--jobs needs"},
+      {{"--jobs=2", "--window", "f"},
+       "--jobs writes the PNG files of several plots at once; --window shows one plot"},
+      {{"--jobs=0", "--term=kitty", "f"}, "--jobs writes the PNG files of several plots at once; --term shows"},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine r = parse(c.args);

@@ -127,5 +127,21 @@ status=$?
 grep -q 'cannot load SDL2 (.*libSDL2-2.0.so.0' <<<"$message" || fail "no message without SDL2: $message"
 [ ! -e "$work/square-1.png" ] && [ "$(ls "$work"/square*.png | wc -l)" = 1 ] || fail "a PNG was written without SDL2"
 
+# 8. --pages: only the pages asked for are shown and kept, and the pages passed over do not
+#    pause (each PG would wait six seconds).
+printf 'IN;SP1;PU0,0;PD10300,7650;PG;SP2;PU0,7650;PD10300,0;PG;SP3;PU0,3000;PD10300,3000;\n' >"$work/three.hpgl"
+start=$(date +%s)
+"$penscope" --window --pages=3 "$work/three.hpgl" &
+run=$!
+if id=$(window_titled "(1 of 1)"); then
+  [ $(($(date +%s) - start)) -lt 5 ] || fail "pages left out by --pages paused"
+  xdotool getwindowname "$id" | grep -qF "three.hpgl, page 3" || fail "--pages=3 shows $(xdotool getwindowname "$id")"
+  press "$id" Escape
+else
+  fail "--pages=3 did not end on one kept page"
+  kill $run
+fi
+wait $run
+
 [ $failures = 0 ] && echo "all window cases passed"
 exit $((failures > 0))
