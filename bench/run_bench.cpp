@@ -6,9 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "interp/interp.h"
-#include "platform/platform.h"
-#include "labels/labels.h"
+#include "bench_pages.h"
 
 namespace {
 
@@ -44,11 +42,7 @@ const std::string& generated_plot() {
   return plot;
 }
 
-class NullClock final : public Clock {
- public:
-  std::time_t now() override { return 0; }
-  void yield() override {}
-};
+using bench::NullClock;
 
 void BM_WholeRun(benchmark::State& state) {
   const std::string& plot = generated_plot();
@@ -72,28 +66,11 @@ void BM_WholeRun(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond);
 
-// Files of one kind of drawing, 10 MB each, made by the workspace's generator: shared/tools/
-// gen-bench beside the checkout, or the program PENSCOPE_GEN_BENCH names. They are kept in
-// PENSCOPE_BENCH_DIR (default /tmp/penscope-bench) and made once.
-std::string generated_file(const char* kind) {
-  const char* dir_env = std::getenv("PENSCOPE_BENCH_DIR");
-  const std::filesystem::path dir = dir_env ? dir_env : "/tmp/penscope-bench";
-  const std::filesystem::path file = dir / (std::string(kind) + "-10M.hpgl");
-  if (std::filesystem::exists(file)) return file;
-  const char* tool_env = std::getenv("PENSCOPE_GEN_BENCH");
-  const std::filesystem::path checkout = std::filesystem::path(__FILE__).parent_path().parent_path();
-  const std::filesystem::path tool = tool_env ? tool_env : checkout / ".." / "shared" / "tools" / "gen-bench";
-  std::error_code ignored;
-  std::filesystem::create_directories(dir, ignored);
-  const std::string command = "'" + tool.string() + "' " + kind + " 10M '" + file.string() + "' >/dev/null";
-  if (std::system(command.c_str()) != 0 || !std::filesystem::exists(file)) return {};
-  return file;
-}
-
+// Files of one kind of drawing, 10 MB each (bench_pages.h says where they come from).
 // A whole run over a generated file, read from disk as the program reads it, with or
 // without HP-GL/2 drawing.
 void generated_run(benchmark::State& state, const char* kind, bool hpgl2) {
-  const std::string file = generated_file(kind);
+  const std::string file = bench::generated_file(kind);
   if (file.empty()) {
     state.SkipWithError("no generated file; set PENSCOPE_GEN_BENCH to the generator");
     return;

@@ -12,75 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "interp/interp.h"
-#include "labels/labels.h"
+#include "bench_pages.h"
 #include "platform/terminal.h"
 
 namespace {
 
 using namespace penscope;
 
-class NullClock final : public Clock {
- public:
-  std::time_t now() override { return 0; }
-  void yield() override {}
-};
-
-struct Page {
-  Surface surface;
-  uint8_t bios_mode;
-};
-
-class KeepPages final : public PageSink {
- public:
-  explicit KeepPages(std::vector<Page>& pages) : pages_(pages) {}
-  bool page_finished(const Surface& surface, uint8_t bios_mode) override {
-    pages_.push_back({surface, bios_mode});
-    return true;
-  }
-  bool plot_finished(const Surface& surface, uint8_t bios_mode) override { return page_finished(surface, bios_mode); }
-
- private:
-  std::vector<Page>& pages_;
-};
-
-const std::vector<Page>& corpus_pages() {
-  static const std::vector<Page> pages = [] {
-    std::vector<Page> kept;
-    const char* folder = std::getenv("PENSCOPE_CORPUS");
-    const std::filesystem::path path = folder ? folder : PENSCOPE_SOURCE_DIR "/../shared/corpus/files";
-    std::error_code error;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(path, error)) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    for (const std::filesystem::path& file : files) {
-      ViewerOptions options;
-      options.file_name = file.string();
-      options.plotter_input = open_plot_file(options.file_name);
-      if (!options.plotter_input) continue;
-      PcPlatform pc;
-      NullClock clock;
-      Kernel kernel(standard_font());
-      KeepPages keep(kept);
-      Run run(*options.plotter_input, kernel, pc, clock);
-      run.pages = &keep;
-      run.console.out = sink;
-      run.console.err = sink;
-      run.pauses_enabled = false;
-      if (!start_up(run, options)) continue;
-      read_loop(run);
-      keep.plot_finished(pc.surface(), run.kernel.g.bios_mode);
-    }
-    std::fclose(sink);
-    return kept;
-  }();
+const std::vector<bench::Page>& corpus_pages() {
+  static const std::vector<bench::Page> pages = bench::draw_pages(bench::corpus_files());
   return pages;
 }
 
 void BM_TerminalPage(benchmark::State& state) {
   const TerminalMode mode = static_cast<TerminalMode>(state.range(0));
-  const std::vector<Page>& pages = corpus_pages();
+  const std::vector<bench::Page>& pages = corpus_pages();
   if (pages.empty()) {
     state.SkipWithError("no plot files: set PENSCOPE_CORPUS");
     return;
@@ -96,7 +42,7 @@ void BM_TerminalPage(benchmark::State& state) {
   int64_t drawn = 0;
   size_t bytes = 0;
   for (auto _ : state) {
-    for (const Page& page : pages) {
+    for (const bench::Page& page : pages) {
       const auto start = std::chrono::steady_clock::now();
       const Extent shown = display_extent(page.surface.width(), page.surface.height(), true);
       const TerminalLayout layout = terminal_layout(mode, shown, size);

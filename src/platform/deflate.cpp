@@ -2,7 +2,12 @@
 // background, long lines along a row) and otherwise bytes without much pattern, so the
 // compressor looks for nothing but runs: a run becomes a match one byte back, every other
 // byte a literal, and each block gets Huffman codes built for its own symbols. That costs a
-// few operations a byte, where searching for matches costs tens.
+// few operations a byte, where searching for matches costs tens. deflate_bench measures it
+// against zlib's own run-only strategy (Z_RLE) on the same rows, at the same size within 2 %:
+// 1.4 times as fast on the corpus's pages at 4000 x 3000 (7.5 against 10.6 ms a page), 1.6
+// times on dense generated ones (23 against 37 ms); the compressor is about 40 % of a
+// --size=4000x3000 batch. At 640 x 480 both take under a millisecond; zlib's default level
+// saves 0.9 kB a page there at four times the time, not worth a second path.
 //
 // The format (RFC 1950, RFC 1951): a two-byte header, deflate blocks, the Adler-32 of the
 // data. A block here is always a dynamic-Huffman one: its header gives the code lengths of

@@ -44,9 +44,20 @@ Box letterbox(Extent shown, Extent window) {
 
 void PageHistory::keep(const Surface& surface, uint8_t bios_mode) {
   const std::vector<uint8_t>& pixels = surface.pixels();
-  uLongf size = compressBound(static_cast<uLong>(pixels.size()));
-  Page page{surface.width(), surface.height(), bios_mode, std::vector<uint8_t>(size)};
-  if (compress2(page.packed.data(), &size, pixels.data(), static_cast<uLong>(pixels.size()), 1) != Z_OK) return;
+  // Runs only (Z_RLE): a page is mostly runs of the background and of lines along a row,
+  // and deflate_bench's BM_History finds it a third smaller than level 1, at the same speed.
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return;
+  Page page{surface.width(), surface.height(), bios_mode,
+            std::vector<uint8_t>(deflateBound(&z, static_cast<uLong>(pixels.size())))};
+  z.next_in = const_cast<uint8_t*>(pixels.data());
+  z.avail_in = static_cast<uInt>(pixels.size());
+  z.next_out = page.packed.data();
+  z.avail_out = static_cast<uInt>(page.packed.size());
+  const int status = deflate(&z, Z_FINISH);
+  const uLong size = z.total_out;
+  deflateEnd(&z);
+  if (status != Z_STREAM_END) return;
   page.packed.resize(size);
   page.packed.shrink_to_fit();
   pages_.push_back(std::move(page));
