@@ -29,7 +29,7 @@ void BM_DevLine(benchmark::State& state) {
   const int64_t pixels_per_line = std::max(std::abs(dx), std::abs(dy)) + 1;
   int16_t colour = 1;
   for (auto _ : state) {
-    screen.kernel.dev_line(0, 0, 0, dx, dy, colour);
+    screen.kernel.dev_line(0, 0, dx, dy, colour);
     colour = static_cast<int16_t>(colour % 15 + 1);
     benchmark::ClobberMemory();
   }

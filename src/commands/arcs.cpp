@@ -64,8 +64,8 @@ int chord_count(double sweep, double angle) {
 void draw_arc(Run& run, double radius, int chords, double start, double end) {
   Kernel& k = run.kernel;
   if (k.g.angles_in_degrees) {
-    start = start * kArcRadiansPerDegree;
-    end = end * kArcRadiansPerDegree;
+    start = start * kRadiansPerDegree;
+    end = end * kRadiansPerDegree;
   }
   if (chords == 0) chords = 1;  // as chord_count would have it, rather than dividing by 0
   const double step = (end - start) / chords;

@@ -135,8 +135,6 @@ void polygon_circle(Run& run, Circle&& circle) {
 
 // ---- Circles and arcs (arcs.cpp) ----
 
-inline constexpr double kDegreesPerRadian = 57.2957795;
-inline constexpr double kArcRadiansPerDegree = 0.0174532925239284;
 // No arc is drawn with more chords than this: far more than any visible curve needs, and
 // a bound on the work of one instruction whatever its tolerance.
 inline constexpr int kMaxArcChords = 8192;
@@ -167,6 +165,10 @@ void rectangle_handler(Run& run, int flags);  // EA 0, ER 1, RA 16, RR 17
 void wedge_handler(Run& run);                 // EW and WG alike: the outline
 
 // ---- Fill types and hatching (fills.cpp) ----
+
+// One hatch pass stops at this many lines, however fine its spacing: the rectangles' and
+// the polygons' hatching alike.
+inline constexpr int kMaxHatchLines = 2048;
 
 void fill_type_handler(Run& run, int16_t scaling_on);  // FT
 void anchor_corner_handler(Run& run);                  // AC

@@ -12,9 +12,6 @@ namespace penscope {
 
 namespace {
 
-// One hatch pass stops here, however fine its spacing.
-constexpr int kMaxHatchLines = 2048;
-
 bool valid_fill_type(double type) { return (type >= 1 && type <= 4) || (type >= 10 && type <= 11); }
 
 // One hatch line, given in plotter units.
@@ -161,7 +158,7 @@ void hatch_rect(Run& run, double x0, double y0, double x1, double y1, double spa
   double a = std::fmod(angle, 180.0);
   if (a < 0) a += 180;
   if (a >= 180) a = 0;  // -tiny + 180 rounds to 180, the same family as 0
-  const double theta = a * kArcRadiansPerDegree;
+  const double theta = a * kRadiansPerDegree;
   const double anchor_x = run.plotter.fill_anchor.plu_x, anchor_y = run.plotter.fill_anchor.plu_y;
 
   Kernel& k = run.kernel;
@@ -232,7 +229,7 @@ void solid_fill_rect(Run& run, double x0, double y0, double x1, double y1) {
   if (r0 > r1) std::swap(r0, r1);
   // The selected pen's colour, not the kernel's: pen 0 paints the background.
   const int16_t colour = run.plotter.selected_colour;
-  for (int y = r0; y <= r1; ++y) k.dev_line(0, c0, y, c1, y, colour);
+  for (int y = r0; y <= r1; ++y) k.dev_line(c0, y, c1, y, colour);
 }
 
 }  // namespace penscope

@@ -13,10 +13,6 @@ namespace penscope {
 
 namespace {
 
-// Hatching draws at most this many lines a pass, as the rectangles' hatching does.
-constexpr int kMaxHatchLines = 2048;
-constexpr double kHatchDegreesToRadians = 0.0174532925239284;
-
 // Whether the subpolygon being recorded drew any edge with the pen down.
 bool ring_drew(const PolygonBuffer& b) {
   for (size_t i = b.ring_start + 1; i < b.vertices.size(); ++i)
@@ -73,7 +69,7 @@ void hatch_pass(Run& run, const std::vector<Point>& p, const std::vector<size_t>
                 double spacing, double angle) {
   double a = std::fmod(angle, 180.0);
   if (a < 0) a += 180.0;
-  const double theta = a * kHatchDegreesToRadians;
+  const double theta = a * kRadiansPerDegree;
   const double dx = std::cos(theta), dy = std::sin(theta);  // along the lines
   const double nx = -dy, ny = dx;                           // across them
   const FillAnchor& anchor = run.plotter.fill_anchor;

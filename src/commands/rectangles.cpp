@@ -70,7 +70,7 @@ void wedge_handler(Run& run) {
   const double angle = chord_angle(run, r);
   s = bounded_sweep(s);
   const int n = chord_count(std::fabs(s), angle);
-  k.gfx_draw(cx + r * std::cos(a * kArcRadiansPerDegree), cy + r * std::sin(a * kArcRadiansPerDegree));
+  k.gfx_draw(cx + r * std::cos(a * kRadiansPerDegree), cy + r * std::sin(a * kRadiansPerDegree));
   k.gfx_move(cx, cy);
   draw_arc(run, r, n, a, a + s);
   k.gfx_draw(cx, cy);

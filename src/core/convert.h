@@ -1,6 +1,5 @@
-// The one way a double becomes an integer: truncation toward zero, clamped to the target
-// range, NaN to 0. A huge or non-finite value from a plot file never reaches undefined
-// behaviour.
+// Numeric conversions: the one way a double becomes an integer, and the angle factors of
+// the plotter's instructions.
 #pragma once
 
 #include <cmath>
@@ -9,6 +8,8 @@
 
 namespace penscope {
 
+// Truncation toward zero, clamped to the target range, NaN to 0: a huge or non-finite value
+// from a plot file never reaches undefined behaviour.
 template <typename Int>
 constexpr Int truncate_to(double value) {
   if (!(value == value)) return 0;  // NaN
@@ -18,5 +19,10 @@ constexpr Int truncate_to(double value) {
   if (value >= hi) return std::numeric_limits<Int>::max();
   return static_cast<Int>(value);
 }
+
+// Degrees and radians as the instructions (arcs, wedges, hatching, CP, DI, SL) convert
+// them; the kernel's own angle unit has a factor of its own (kDegreesToRadians).
+inline constexpr double kRadiansPerDegree = 0.0174532925239284;
+inline constexpr double kDegreesPerRadian = 57.2957795;
 
 }  // namespace penscope

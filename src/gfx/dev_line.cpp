@@ -57,7 +57,7 @@ int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? I
 
 }  // namespace
 
-void Kernel::dev_line(int16_t /*page*/, int x1, int y1, int x2, int y2, int16_t colour) {
+void Kernel::dev_line(int x1, int y1, int x2, int y2, int16_t colour) {
   const PixelView screen = surface->view();
   const uint8_t value = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
   const int bottom = g.device_y_max;  // y counts up from here; screen rows count down

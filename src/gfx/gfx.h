@@ -25,14 +25,8 @@ inline bool inside(const Rect& clip, double x, double y) {
   return (x >= clip.x_min) & (x <= clip.x_max) & (y >= clip.y_min) & (y <= clip.y_max);
 }
 
-struct FontSlot {
-  int16_t in_use = 0;
-  const StrokeFont* font = nullptr;
-};
-
 // The text part of the kernel: how labels are shaped and placed.
 struct TextState {
-  int16_t font_index = 0;
   double glyph_scale = 0;      // normalised units per font unit; sign applies to y only
   double width_factor = 0;     // horizontal stretch; negative mirrors the run
   double slant_tan = 0;
@@ -90,10 +84,6 @@ struct GraphicsState {
   double rotation_cos = 1, rotation_sin = 0;
   int16_t frame_turn = 0;
 
-  // Direction of relative displacements.
-  double direction_cos = 1, direction_sin = 0;
-  int16_t scale_after_direction = 0;
-
   int16_t angles_in_degrees = 0;
 
   // Current and reference point, normalised units, before rotation.
@@ -110,7 +100,6 @@ struct GraphicsState {
   double dash_scale = 1.0;
 
   TextState text;
-  FontSlot font_table[11];
 };
 
 // A view of the drawing chosen for it (penscope's --fit), in place of the screen standing
@@ -245,14 +234,10 @@ inline constexpr double kDegreesToRadians = 0.017453286279273523;
 
 class Kernel {
  public:
-  // The built-in font sits in slot 0 from the start: gfx_init sizes text before it
-  // installs the font again, and that sizing reads slot 0's size factor.
-  explicit Kernel(const StrokeFont& builtin_font) : builtin_font(&builtin_font) {
-    g.font_table[0] = {1, &builtin_font};
-  }
+  explicit Kernel(const StrokeFont& builtin_font) : builtin_font(&builtin_font) {}
 
   GraphicsState g;
-  const StrokeFont* builtin_font;  // what gfx_init puts back into slot 0
+  const StrokeFont* builtin_font;  // the font labels are drawn with
   Surface* surface = nullptr;  // the screen dev_line writes to; set by gfx_init
   View* view = nullptr;        // null: the screen shows the normalised space (gfx_set_view)
   // A line was asked for with a lowered pen in a visible colour, whether or not any of it
@@ -285,10 +270,7 @@ class Kernel {
   int16_t gfx_where(double& x, double& y) const;
   // Returns 0, or -1 (and 0, 0) when a coordinate is beyond +-32767 pixels.
   int16_t gfx_world_to_pixel(double x, double y, int16_t& column, int16_t& row) const;
-  void gfx_set_direction(double angle);
-  void gfx_set_rotation(double angle);
   void gfx_use_degrees();
-  void gfx_use_radians();
   void gfx_pen_up();
 
   // Lines.
@@ -298,7 +280,6 @@ class Kernel {
   // as one path (an arc's chords).
   template <class Next>
   void gfx_draw_rel_each(int count, Next&& next);
-  void gfx_draw_by(double dx, double dy);
   void gfx_move_rel(double dx, double dy);
   void gfx_move_by(double dx, double dy);
   void gfx_line_ndc(double x1, double y1, double x2, double y2);
@@ -307,7 +288,7 @@ class Kernel {
   // where they can be (glyphs and arcs are many short lines).
   void gfx_path_ndc(const PathPoint* points, int count);
   // y counts upward from the bottom row.
-  void dev_line(int16_t page, int x1, int y1, int x2, int y2, int16_t colour);
+  void dev_line(int x1, int y1, int x2, int y2, int16_t colour);
 
   void gfx_set_line_style(int type, double length);
   // A style of user_line_types' dash row: elements in per cent of the pattern, which
@@ -315,10 +296,7 @@ class Kernel {
   void gfx_set_user_line_style(const UserLineType& row, double length);
   void gfx_set_color(int colour);
 
-  // Text state and font table.
-  int gfx_select_font(int slot);
-  int gfx_add_font(const StrokeFont* font);
-  void gfx_remove_font(int slot);
+  // Text state.
   void gfx_set_char_size(double height, double width_ratio, double slant);
   void gfx_set_char_spacing(double chars, double lines);
   void gfx_set_text_direction(double angle);
@@ -383,26 +361,21 @@ class Kernel {
   bool gfx_measure_rect(double x0, double y0, double x1, double y1, int16_t colour);
 
  private:
-  // World displacement -> normalised displacement along the current direction; held apart
-  // from the state so that a loop of displacements keeps it in registers.
+  // World displacement -> normalised displacement; held apart from the state so that a loop
+  // of displacements keeps it in registers.
   struct DisplacementRule {
-    double scale_x, scale_y, direction_cos, direction_sin;
-    bool scale_after_direction;
+    double scale_x, scale_y;
 
     [[gnu::always_inline]] void apply(double dx, double dy, double& e, double& f) const {
-      if (!scale_after_direction) {
-        const double u = scale_x * dx, v = scale_y * dy;
-        e = u * direction_cos - v * direction_sin;
-        f = u * direction_sin + v * direction_cos;
-      } else {
-        e = (dx * direction_cos - dy * direction_sin) * scale_x;
-        f = (dx * direction_sin + dy * direction_cos) * scale_y;
-      }
+      const double u = scale_x * dx, v = scale_y * dy;
+      // Displacements have always been turned by a direction of 0 (cosine 1, sine 0), and
+      // that turn makes a point with one non-finite part NaN in both: the zero products
+      // keep it so.
+      e = u - v * 0.0;
+      f = u * 0.0 + v;
     }
   };
-  DisplacementRule displacement_rule() const {
-    return {g.scale_x, g.scale_y, g.direction_cos, g.direction_sin, g.scale_after_direction != 0};
-  }
+  DisplacementRule displacement_rule() const { return {g.scale_x, g.scale_y}; }
   [[gnu::always_inline]] void displacement(double dx, double dy, double& e, double& f) const {
     displacement_rule().apply(dx, dy, e, f);
   }
@@ -411,7 +384,7 @@ class Kernel {
   // Solid, end-point or dashed output of a clipped line in pixels, y counted upward.
   void styled_line(int px1, int py1, int px2, int py2) {
     if (g.line_style == 1)
-      dev_line(0, px1, py1, px2, py2, g.colour);
+      dev_line(px1, py1, px2, py2, g.colour);
     else
       patterned_line(px1, py1, px2, py2);
   }

@@ -153,16 +153,6 @@ void Kernel::gfx_draw_rel(double dx, double dy) {
   draw_to_ndc(g.reference_x + e, g.reference_y + f);
 }
 
-void Kernel::gfx_draw_by(double dx, double dy) {
-  g.kernel_pen_down = 1;
-  double e, f;
-  displacement(dx, dy, e, f);
-  const double x = g.current_x + e, y = g.current_y + f;
-  g.reference_x = x;
-  g.reference_y = y;
-  draw_to_ndc(x, y);
-}
-
 void Kernel::gfx_move_rel(double dx, double dy) {
   double e, f;
   displacement(dx, dy, e, f);
@@ -300,11 +290,11 @@ void Kernel::view_line(double x1, double y1, double x2, double y2) {
 
 void Kernel::patterned_line(int px1, int py1, int px2, int py2) {
   if (g.line_style == 2) {
-    dev_line(0, px2, py2, px2, py2, g.colour);
+    dev_line(px2, py2, px2, py2, g.colour);
     return;
   }
   dash_walk(px1, py1, px2, py2,
-            [this](int x1, int y1, int x2, int y2) { dev_line(0, x1, y1, x2, y2, g.colour); });
+            [this](int x1, int y1, int x2, int y2) { dev_line(x1, y1, x2, y2, g.colour); });
 }
 
 void Kernel::gfx_stroke_ndc(double x1, double y1, double x2, double y2) {

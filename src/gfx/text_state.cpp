@@ -1,6 +1,6 @@
-// The kernel's font table and text state setters. Angles arrive in the kernel's angle unit
-// (degrees unless gfx_use_radians) and are kept in radians with their cosines and sines, so
-// that drawing a glyph needs only multiplications and additions.
+// The kernel's text state setters. Angles arrive in the kernel's angle unit (degrees once
+// gfx_init has run) and are kept in radians with their cosines and sines, so that drawing a
+// glyph needs only multiplications and additions.
 
 #include <cmath>
 #include <cstdlib>
@@ -10,7 +10,6 @@
 namespace penscope {
 namespace {
 
-constexpr int kFontSlots = 11;
 constexpr double kWidthFactor = 1.6666;
 constexpr double kDefaultWidthFactor = 0.99996;  // 0.6 x 1.6666
 constexpr double kDefaultHeight = 4.0;
@@ -29,38 +28,11 @@ void turn_glyphs(TextState& t) {
 
 }  // namespace
 
-int Kernel::gfx_select_font(int slot) {
-  if (slot < 0 || slot >= kFontSlots || g.font_table[slot].in_use == 0) return -1;
-  g.text.font_index = static_cast<int16_t>(slot);
-  gfx_set_char_size(0, 0, 0);
-  gfx_set_char_spacing(0, 0);
-  return 0;
-}
-
-int Kernel::gfx_add_font(const StrokeFont* font) {
-  // A slot without a font would crash the renderer once selected.
-  if (font == nullptr) return -1;
-  for (int slot = 1; slot < kFontSlots; ++slot) {
-    if (g.font_table[slot].in_use == 0) {
-      g.font_table[slot].in_use = static_cast<int16_t>(slot);
-      g.font_table[slot].font = font;
-      return slot;
-    }
-  }
-  return -1;
-}
-
-void Kernel::gfx_remove_font(int slot) {
-  // The font reference stays: font_index may still name this slot and the renderer keeps
-  // drawing with it until another font is selected.
-  if (slot >= 1 && slot < kFontSlots) g.font_table[slot].in_use = 0;
-}
-
 void Kernel::gfx_set_char_size(double height, double width_ratio, double slant) {
   TextState& t = g.text;
   t.width_factor = width_ratio != 0 ? width_ratio * kWidthFactor : kDefaultWidthFactor;
   t.slant_tan = std::tan(in_radians(g, slant));
-  const double f = g.font_table[t.font_index].font->size_factor;
+  const double f = builtin_font->size_factor;
   switch (t.size_mode) {
     case 0:
       t.glyph_scale = (height != 0 ? height : kDefaultHeight) * kScalePerHeight * g.default_scale * f;

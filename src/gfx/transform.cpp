@@ -232,21 +232,7 @@ int16_t Kernel::gfx_world_to_pixel(double x, double y, int16_t& column, int16_t&
   return 0;
 }
 
-void Kernel::gfx_set_direction(double angle) {
-  if (g.angles_in_degrees == 1) angle = angle * kDegreesToRadians;
-  g.direction_cos = std::cos(angle);
-  g.direction_sin = std::sin(angle);
-}
-
-void Kernel::gfx_set_rotation(double angle) {
-  if (g.angles_in_degrees != 0) angle = angle * kDegreesToRadians;
-  g.rotation_cos = std::cos(angle);
-  g.rotation_sin = std::sin(angle);
-}
-
 void Kernel::gfx_use_degrees() { g.angles_in_degrees = 1; }
-
-void Kernel::gfx_use_radians() { g.angles_in_degrees = 0; }
 
 void Kernel::gfx_pen_up() {
   g.kernel_pen_down = 0;

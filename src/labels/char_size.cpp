@@ -9,7 +9,6 @@
 namespace penscope {
 namespace {
 
-constexpr double kRadiansToDegrees = 57.2957795;
 constexpr double kSiHeightFactor = 0.725;   // SI heights are cap heights of a taller cell
 constexpr double kPercentOfPlu = 2.54e-5;   // cm per plotter unit, per cent
 constexpr double kValueMin = -128.0, kValueMax = 127.9999;
@@ -73,7 +72,7 @@ void slant_handler(Run& run) {
   PlotterState& ps = run.plotter;
   double value = 0;
   get_val(run, value);
-  ps.slant_angle = std::atan(clamp_value(value)) * kRadiansToDegrees;
+  ps.slant_angle = std::atan(clamp_value(value)) * kDegreesPerRadian;
   // The ratio comes from the stored height, which after SI holds the 0.725 factor: SL
   // widens SI characters by 1 / 0.725.
   run.kernel.gfx_set_char_size(ps.char_height, width_ratio(ps), ps.slant_angle);
@@ -94,7 +93,7 @@ void direction_handler(Run& run, int relative) {
     rise = std::fabs(ps.p2.y - ps.p1.y) * 0.01 * rise;
     run_x = std::fabs(ps.p2.x - ps.p1.x) * 0.01 * run_x;
   }
-  ps.dir_angle = std::atan2(rise, run_x) * kRadiansToDegrees;
+  ps.dir_angle = std::atan2(rise, run_x) * kDegreesPerRadian;
   run.kernel.gfx_set_text_direction(ps.dir_angle + ps.dv_angle);
 }
 

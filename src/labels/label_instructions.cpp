@@ -10,8 +10,6 @@ namespace {
 constexpr int kLineFeed = '\n';
 constexpr int kPieceLength = 511;  // characters LB hands the renderer at a time
 
-// CP's own degrees-to-radians factor, a little different from the kernel's.
-constexpr double kCpDegreesToRadians = 0.0174532925239284;
 constexpr double kCellsPerSpace = 1.6;  // a CP space or line is 1.6 character cells
 
 // LO 1..9 place the text a little off the current point, in default units and along the
@@ -101,7 +99,7 @@ void character_plot_handler(Run& run) {
   k.gfx_use_default_units();
   double x, y;
   k.gfx_where(x, y);
-  const double a = (ps.dir_angle + ps.dv_angle) * kCpDegreesToRadians;
+  const double a = (ps.dir_angle + ps.dv_angle) * kRadiansPerDegree;
   const double c = std::cos(a), s = std::sin(a);
   const double sx = ps.p2.x >= ps.p1.x ? 1 : -1;
   const double sy = ps.p2.y >= ps.p1.y ? 1 : -1;

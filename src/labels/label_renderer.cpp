@@ -26,7 +26,7 @@ class LabelWriter {
       : k_(kernel),
         g_(kernel.g),
         t_(kernel.g.text),
-        f_(*kernel.g.font_table[kernel.g.text.font_index].font),
+        f_(*kernel.builtin_font),
         sgn_w_(t_.width_factor < 0 ? -1.0 : 1.0) {}
 
   void write(const unsigned char* text);

@@ -19,7 +19,6 @@ void gfx_init(Kernel& kernel, PcPlatform& pc, const VideoMode& row) {
   kernel.surface = &pc.surface();
 
   g.user_units = 0;
-  g.scale_after_direction = 0;
 
   g.current_x = 0;
   g.current_y = 0;
@@ -50,8 +49,6 @@ void gfx_init(Kernel& kernel, PcPlatform& pc, const VideoMode& row) {
   kernel.gfx_set_text_origin(1);
   kernel.gfx_set_char_spacing(0, 0);
   kernel.gfx_set_transparent(0);
-  g.font_table[0] = {1, kernel.builtin_font};
-  kernel.gfx_select_font(0);
   t.text_direction = 0;
   t.char_rotation = 0;
   t.text_dir_cos = 1;
@@ -63,7 +60,6 @@ void gfx_init(Kernel& kernel, PcPlatform& pc, const VideoMode& row) {
 
   kernel.gfx_use_degrees();
   kernel.gfx_set_line_style(1, 0.0);
-  kernel.gfx_set_direction(0.0);
   g.colour = 1;
   kernel.gfx_pen_up();
 }

@@ -32,7 +32,7 @@ TEST(DevLine, Shapes) {
   };
   for (const Case& c : cases) {
     TestScreen screen(19, 19);
-    screen.kernel.dev_line(0, c.x1, c.y1, c.x2, c.y2, 1);
+    screen.kernel.dev_line(c.x1, c.y1, c.x2, c.y2, 1);
     EXPECT_EQ(screen.lit(), c.expected) << c.name;
   }
 }
@@ -54,7 +54,7 @@ TEST(DevLine, LongLinesAtEverySlope) {
           expected += Pixels{{70 + (y_major ? sx * across : sx * along), 70 + (y_major ? sy * along : sy * across)}};
         }
         TestScreen screen(139, 139);
-        screen.kernel.dev_line(0, 70, 70, 70 + dx, 70 + dy, 1);
+        screen.kernel.dev_line(70, 70, 70 + dx, 70 + dy, 1);
         EXPECT_EQ(screen.lit(), expected) << length << " by " << minor << ", direction " << direction;
       }
 }
@@ -62,18 +62,18 @@ TEST(DevLine, LongLinesAtEverySlope) {
 TEST(DevLine, RowsCountUpFromTheBottomAndColourMapsToAValue) {
   TestScreen screen(19, 19);
   Kernel& k = screen.kernel;
-  k.dev_line(0, 0, 0, 0, 0, 9);
+  k.dev_line(0, 0, 0, 0, 9);
   EXPECT_EQ(screen.surface.pixel(0, 19), 9);
-  k.dev_line(0, 3, 19, 3, 19, 4);
+  k.dev_line(3, 19, 3, 19, 4);
   EXPECT_EQ(screen.surface.pixel(3, 0), 4);
-  k.dev_line(0, 0, 0, 0, 0, -4);  // a negative colour writes the background
+  k.dev_line(0, 0, 0, 0, -4);  // a negative colour writes the background
   EXPECT_EQ(screen.surface.pixel(0, 19), 0);
 }
 
 TEST(DevLine, PixelsOffTheSurfaceAreDropped) {
   TestScreen screen(19, 19);
-  screen.kernel.dev_line(0, -5, 10, 40, 10, 1);
-  screen.kernel.dev_line(0, 2, -100000000, 2, 100000000, 1);  // beyond 16 bits: clamped
+  screen.kernel.dev_line(-5, 10, 40, 10, 1);
+  screen.kernel.dev_line(2, -100000000, 2, 100000000, 1);  // beyond 16 bits: clamped
   Pixels expected = segment(0, 10, 19, 10);
   expected += segment(2, 0, 2, 19);
   EXPECT_EQ(screen.lit(), expected);

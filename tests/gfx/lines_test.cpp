@@ -321,8 +321,7 @@ TEST(Rotation, LinesAreTurnedAboutTheCentre) {
   TestScreen screen(220, 160);
   screen.identity_window();
   Kernel& k = screen.kernel;
-  k.gfx_use_radians();
-  k.gfx_set_rotation(M_PI / 2);  // a quarter turn about (0, 0)
+  screen.turn_frame(M_PI / 2);  // a quarter turn about (0, 0)
   k.gfx_move(10, 0);
   k.gfx_draw(20, 0);
   EXPECT_EQ(screen.lit(), segment(0, 10, 0, 20));
@@ -392,15 +391,6 @@ TEST(Relative, ReferencePointStaysForRelativeOperations) {
   EXPECT_EQ(k.g.current_y, 110);
   EXPECT_EQ(k.g.reference_x, 100);
   EXPECT_EQ(k.g.reference_y, 100);
-
-  k.gfx_move(50, 50);
-  k.gfx_draw_by(10, 0);
-  k.gfx_draw_by(0, 10);
-  expected += segment(50, 50, 60, 50);
-  expected += segment(60, 50, 60, 60);
-  EXPECT_EQ(screen.lit(), expected);
-  EXPECT_EQ(k.g.reference_x, 60);
-  EXPECT_EQ(k.g.reference_y, 60);
 }
 
 TEST(Relative, MoveRelAgainstMoveBy) {
@@ -429,26 +419,6 @@ TEST(Relative, MoveRelAgainstMoveBy) {
     EXPECT_DOUBLE_EQ(x, c.x) << c.name;
     EXPECT_DOUBLE_EQ(y, c.y) << c.name;
     EXPECT_EQ(k.g.kernel_pen_down, 0) << c.name;
-  }
-}
-
-TEST(Relative, DirectionTurnsDisplacementsBeforeOrAfterScaling) {
-  struct Case {
-    int16_t scale_after_direction;
-    double x, y;  // normalised end of a (10, 0) displacement turned by 90 degrees
-  };
-  const Case cases[] = {{0, 0, 10}, {1, 0, 20}};
-  for (const Case& c : cases) {
-    TestScreen screen(220, 160);
-    Kernel& k = screen.kernel;
-    k.gfx_set_window(0, 220, 0, 80);  // y scale 2
-    k.g.scale_after_direction = c.scale_after_direction;
-    k.gfx_use_radians();
-    k.gfx_set_direction(M_PI / 2);
-    k.gfx_move(0, 0);
-    k.gfx_move_by(10, 0);
-    EXPECT_NEAR(k.g.current_x, c.x, 1e-12);
-    EXPECT_DOUBLE_EQ(k.g.current_y, c.y);
   }
 }
 
@@ -529,8 +499,7 @@ TEST(Paths, RelativeDrawsInTurnDrawWhatEachDraws) {
       screen->identity_window();
       Kernel& k = screen->kernel;
       k.gfx_set_line_style(c.style, 0);
-      k.gfx_use_radians();
-      k.gfx_set_rotation(c.turn);
+      screen->turn_frame(c.turn);
       k.g.active_clip = c.clip;
       k.gfx_set_color(c.colour);
       k.gfx_move(c.start_x, c.start_y);

@@ -2,6 +2,7 @@
 // that kernel tests start from exactly the state a real mode leaves.
 #pragma once
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -27,6 +28,13 @@ struct TestScreen {
 
   // World units equal normalised units; with a 220 x 160 device they are pixels as well.
   void identity_window() { kernel.gfx_set_window(0, 220, 0, 160); }
+
+  // The frame turned by `radians` about its centre, as only a quarter turn (RO) sets it in a
+  // plot: the general turn tests the rotation the whole way.
+  void turn_frame(double radians) {
+    kernel.g.rotation_cos = std::cos(radians);
+    kernel.g.rotation_sin = std::sin(radians);
+  }
 
   Pixels lit() const {
     Pixels out;

@@ -10,8 +10,8 @@
 namespace penscope {
 namespace {
 
-// A kernel as start-up leaves its text side: degrees, the built-in font in slot 0,
-// sizes in normalised units.
+// A kernel as start-up leaves its text side: degrees, the built-in font, sizes in
+// normalised units.
 Kernel text_kernel() {
   Kernel k(standard_font());
   k.g.angles_in_degrees = 1;
@@ -19,55 +19,14 @@ Kernel text_kernel() {
   return k;
 }
 
-TEST(FontTable, SelectRefusesBadOrFreeSlotsAndChangesNothing) {
-  Kernel k = text_kernel();
-  k.gfx_set_char_size(2, 1, 10);
-  k.gfx_set_char_spacing(50, 50);
-  const TextState before = k.g.text;
-  for (int slot : {11, -1, 3}) {
-    EXPECT_EQ(k.gfx_select_font(slot), -1) << slot;
-    EXPECT_EQ(k.g.text.font_index, before.font_index);
-    EXPECT_EQ(k.g.text.glyph_scale, before.glyph_scale);
-    EXPECT_EQ(k.g.text.width_factor, before.width_factor);
-    EXPECT_EQ(k.g.text.slant_tan, before.slant_tan);
-    EXPECT_EQ(k.g.text.extra_char_space, before.extra_char_space);
-    EXPECT_EQ(k.g.text.extra_line_space, before.extra_line_space);
-  }
-  // Selecting resets shape and spacing to the font's defaults.
-  EXPECT_EQ(k.gfx_select_font(0), 0);
-  EXPECT_EQ(k.g.text.glyph_scale, 0.5);
-  EXPECT_EQ(k.g.text.width_factor, 0.99996);
-  EXPECT_EQ(k.g.text.slant_tan, 0.0);
-  EXPECT_EQ(k.g.text.extra_char_space, 0.0);
-  EXPECT_EQ(k.g.text.extra_line_space, 0.0);
-}
-
-TEST(FontTable, AddFillsSlotsOneToTenAndRemoveFreesThem) {
-  Kernel k = text_kernel();
+TEST(TextState, GlyphsScaleWithTheFontsSizeFactor) {
   StrokeFont big = standard_font();
   big.size_factor = 2.0;
-  for (int slot = 1; slot <= 10; ++slot) {
-    EXPECT_EQ(k.gfx_add_font(&big), slot);
-    EXPECT_EQ(k.g.font_table[slot].in_use, slot);
-  }
-  EXPECT_EQ(k.gfx_add_font(&big), -1);
-  EXPECT_EQ(k.gfx_add_font(nullptr), -1);
-
-  // The selected font's size factor scales the glyphs.
-  EXPECT_EQ(k.gfx_select_font(5), 0);
-  EXPECT_EQ(k.g.text.glyph_scale, 1.0);
-
-  // Removing the selected font leaves it selected; it can no longer be selected again.
-  k.gfx_remove_font(5);
-  EXPECT_EQ(k.g.text.font_index, 5);
-  EXPECT_EQ(k.g.font_table[5].in_use, 0);
-  EXPECT_EQ(k.gfx_select_font(5), -1);
-  EXPECT_EQ(k.gfx_add_font(&standard_font()), 5);  // lowest free slot again
-
-  // Slot 0 and numbers outside the table are not removable.
-  for (int slot : {0, 11, -1}) k.gfx_remove_font(slot);
-  EXPECT_EQ(k.g.font_table[0].in_use, 1);
-  EXPECT_EQ(k.gfx_select_font(0), 0);
+  Kernel k(big);
+  k.g.angles_in_degrees = 1;
+  k.gfx_set_size_mode(1);
+  k.gfx_set_char_size(0, 0, 0);
+  EXPECT_EQ(k.g.text.glyph_scale, 1.0);  // twice the built-in font's 0.5
 }
 
 TEST(TextState, CharSizeInEachSizeMode) {
@@ -156,16 +115,6 @@ TEST(TextState, SpacingOriginTransparentAndSizeMode) {
   k.gfx_set_size_mode(2);
   k.gfx_set_size_mode(7);
   EXPECT_EQ(k.g.text.size_mode, 2);
-}
-
-// gfx_init sizes text before it fills slot 0: the built-in font is there from the start.
-TEST(TextState, BuiltInFontIsInSlotZeroFromTheStart) {
-  Kernel k(standard_font());
-  EXPECT_EQ(k.g.font_table[0].in_use, 1);
-  EXPECT_EQ(k.g.font_table[0].font, &standard_font());
-  k.gfx_set_size_mode(1);
-  k.gfx_set_char_size(0, 0, 0);
-  EXPECT_EQ(k.g.text.glyph_scale, 0.5);
 }
 
 }  // namespace

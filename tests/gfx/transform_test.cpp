@@ -115,7 +115,7 @@ TEST(Transform, PlotAreaRescalesTheActiveScaleAndKeepsTheUnits) {
   Kernel& k = screen.kernel;
   k.gfx_set_window(0, 2200, 0, 1600);  // 0.1 normalised units per user unit
   k.gfx_set_clip(100, 900, 200, 1000);
-  k.gfx_set_rotation(30);
+  screen.turn_frame(0.5);
   k.gfx_set_plot_area(0, 110, 0, 40);
   EXPECT_EQ(k.g.user_units, 1);
   EXPECT_DOUBLE_EQ(k.g.scale_x, 0.05);
@@ -262,8 +262,7 @@ TEST(Transform, RotationStaysInThePipeline) {
   TestScreen screen(220, 160);
   screen.identity_window();
   Kernel& k = screen.kernel;
-  k.gfx_use_radians();
-  k.gfx_set_rotation(M_PI / 2);  // a quarter turn about the viewport's corner (0, 0)
+  screen.turn_frame(M_PI / 2);  // a quarter turn about the viewport's corner (0, 0)
   int16_t column, row;
   ASSERT_EQ(k.gfx_world_to_pixel(10, 0, column, row), 0);
   EXPECT_EQ(column, 0);
@@ -318,21 +317,6 @@ TEST(Transform, TurnedClipRectangles) {
   EXPECT_EQ(k.g.active_clip.y_max, 130);
   k.gfx_set_window(0, 220, 0, 160);  // an unturned window
   EXPECT_EQ(k.g.frame_turn, 0);
-}
-
-TEST(Transform, DirectionInDegreesAndRadians) {
-  TestScreen screen;
-  Kernel& k = screen.kernel;
-  k.gfx_set_direction(90);  // degrees after start-up, converted by 1 / 57.2958
-  EXPECT_NEAR(k.g.direction_sin, 1, 1e-12);
-  EXPECT_DOUBLE_EQ(k.g.direction_cos, std::cos(90 * 0.017453286279273523));
-  EXPECT_GT(k.g.direction_cos, 5e-7);  // a little short of a right angle
-  k.gfx_use_radians();
-  k.gfx_set_direction(M_PI);
-  EXPECT_EQ(k.g.direction_cos, -1);
-  k.gfx_use_degrees();
-  k.gfx_set_direction(180);
-  EXPECT_NEAR(k.g.direction_cos, -1, 1e-12);
 }
 
 TEST(Transform, MoveAndPenUpLiftTheKernelPen) {

@@ -67,7 +67,6 @@ TEST(GfxInit, StartsFreshWhateverTheKernelHeld) {
   // Text: the built-in font at 4 normalised units high when sizes are normalised.
   kernel.gfx_set_size_mode(1);
   kernel.gfx_set_char_size(0, 0, 0);
-  EXPECT_EQ(kernel.g.font_table[kernel.g.text.font_index].font, &standard_font());
   EXPECT_EQ(kernel.g.text.glyph_scale, 0.5);
   EXPECT_EQ(kernel.g.text.text_origin, 1);
   EXPECT_EQ(kernel.g.text.glyph_cos, 1);
@@ -91,7 +90,7 @@ TEST(GfxInit, DrawingLandsOnThePlatformScreen) {
   Kernel kernel(standard_font());
   gfx_init(kernel, pc, video_modes[9]);
   kernel.gfx_set_color(4);
-  kernel.dev_line(0, 0, 0, 9, 0, kernel.g.colour);  // bottom row
+  kernel.dev_line(0, 0, 9, 0, kernel.g.colour);  // bottom row
   EXPECT_EQ(pc.surface().pixel(0, 479), 4);
   EXPECT_EQ(pc.surface().pixel(9, 479), 4);
   EXPECT_EQ(pc.surface().pixel(10, 479), 0);
