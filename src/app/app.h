@@ -27,10 +27,10 @@ namespace penscope {
 inline constexpr int kUsageErrorStatus = 2;
 inline constexpr int kDefaultMaxPages = 10000;
 
-// ---- The view options: --fit, --size=WxH, --light (view_options.cpp) ----
+// ---- The picture options: --fit, --size=WxH, --light (picture_options.cpp) ----
 
 // How the picture is made beyond what the plotter would show. All off by default.
-struct ViewOptions {
+struct PictureOptions {
   bool fit = false;    // each page fitted to the screen, whatever the paper
   bool light = false;  // white background, dark pens
   int width = 0;       // --size: a virtual display of width x height pixels; 0: none
@@ -74,13 +74,13 @@ struct Sides {
 // The picture, `side` pixels along its longer side, that shows `drawing` in its own proportions.
 Extent thumbnail_size(const Sides& drawing, int side);
 
-// Reads --size's value ("4000x3000") into view; returns the usage error, or empty.
-std::string parse_display_size(const std::string& value, ViewOptions& view);
+// Reads --size's value ("4000x3000") into picture; returns the usage error, or empty.
+std::string parse_display_size(const std::string& value, PictureOptions& picture);
 
 struct CommandLine;
 // --size against --adapter and the plotter's display options (-c -e -v) on the command
 // line; returns the usage error, or empty.
-std::string view_option_conflicts(const CommandLine& line);
+std::string picture_option_conflicts(const CommandLine& line);
 
 struct CommandLine {
   enum class Action { preview, help, version };
@@ -96,7 +96,7 @@ struct CommandLine {
   bool window = false;
   std::optional<TerminalMode> term;  // --term, --term=MODE
   int max_pages = kDefaultMaxPages;
-  ViewOptions view;
+  PictureOptions picture;
   bool hpgl2 = false;  // draw the HP-GL/2 instructions
   PageRange pages;     // --pages
   int thumbnail_side = 0;  // --thumbnail=S; 0: none
@@ -351,7 +351,7 @@ struct PreviewSettings {
   TerminalPreview* terminal = nullptr;  // --term: ... or there
   Console console;
   std::vector<FileIdentity> plot_files;  // guarded against every page
-  ViewOptions view;
+  PictureOptions picture;
   PageRange pages;         // --pages
   int thumbnail_side = 0;  // --thumbnail=S; 0: none
 };
@@ -364,13 +364,13 @@ struct PageExtent {
   Rect extent;
 };
 
-// The view that shows a page's drawing whole on the run's screen: its extent plus a margin
+// The frame that shows a page's drawing whole on the run's screen: its extent plus a margin
 // of 2 % of its larger side all round, one scale in plotter units on both axes (as the
 // screen shows its pixels), centred. A page that draws nothing gets the paper's own mapping.
-View fitted_view(const PageExtent& page, const Run& run);
+FitFrame fitted_frame(const PageExtent& page, const Run& run);
 
 // --fit's two readings of one plot. The first, silent and without a screen, measures every
-// page; the second shows each page through its own fitted view, passing the pages on.
+// page; the second shows each page through its own fitted frame, passing the pages on.
 // A plot file is read again by its name; standard input (or a pipe or a device) is first
 // copied to a temporary file whose name is removed as soon as it is made, so none is ever
 // left behind.
@@ -383,12 +383,12 @@ class PageFitter final : public PageSink {
   // For a thumbnail of one of `thumbnail`'s pages it stops at the first of them that draws.
   void measure_plot(PlotInput& input, const ViewerOptions& options, AdapterKind adapter, int max_pages,
                     std::FILE* silent, Clock& clock, const PageRange* thumbnail = nullptr);
-  // What the fitted view of that page shows, in plotter units; none when none of them draws.
+  // What the fitted frame of that page shows, in plotter units; none when none of them draws.
   const std::optional<Sides>& thumbnail_sides() const { return thumbnail_sides_; }
   // Errno of a failed read while copying the plot (what was read is still shown); 0: none.
   int copy_error() const { return copy_error_; }
 
-  // The second reading: pages go on to `pages`; begin() puts page 1's view on the run
+  // The second reading: pages go on to `pages`; begin() puts page 1's frame on the run
   // after start-up.
   void show_on(PageSink& pages) { pages_ = &pages; }
   void begin(Run& run);
@@ -405,7 +405,7 @@ class PageFitter final : public PageSink {
   PageSink* pages_ = nullptr;
   Run* run_ = nullptr;
   size_t page_ = 0;
-  View view_;
+  FitFrame frame_;
 };
 
 // ---- One plot, one call ----

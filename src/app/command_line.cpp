@@ -98,10 +98,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       if (!n) return fail("--max-pages needs a whole number of pages, 1 or more");
       line.max_pages = *n;
     } else if (arg == "--fit" || arg == "--light") {
-      (arg == "--fit" ? line.view.fit : line.view.light) = true;
+      (arg == "--fit" ? line.picture.fit : line.picture.light) = true;
     } else if (long_option_value(args, at, "--size", value, missing)) {
       if (missing) return fail("--size needs WIDTHxHEIGHT in pixels, e.g. --size=4000x3000");
-      if (std::string error = parse_display_size(value, line.view); !error.empty()) return fail(error);
+      if (std::string error = parse_display_size(value, line.picture); !error.empty()) return fail(error);
     } else if (long_option_value(args, at, "--pages", value, missing)) {
       std::optional<PageRange> range = PageRange::parse(value);
       if (missing) return fail("--pages needs the pages to show, e.g. --pages=1,3,5-7");
@@ -134,7 +134,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     return fail(std::string("--jobs writes the PNG files of several plots at once; ") + shown_in +
                 " shows one plot at a time");
   // A thumbnail is its page fitted to a picture of the drawing's own proportions.
-  if (line.thumbnail_side > 0) line.view.fit = true;
+  if (line.thumbnail_side > 0) line.picture.fit = true;
   if (line.term && line.output == "-")
     return fail("--term draws on standard output; --output=- cannot write PNG files there too");
   if (!late_options.empty())
@@ -153,7 +153,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                     "; preview them in separate calls");
     }
   }
-  if (std::string error = view_option_conflicts(line); !error.empty()) return fail(error);
+  if (std::string error = picture_option_conflicts(line); !error.empty()) return fail(error);
   return result;
 }
 

@@ -1,6 +1,6 @@
 // --fit: every page shows all that it draws. A first reading of the plot, with a kernel
-// view that only measures, finds each page's extent; the second reading shows each page
-// through a view fitted to that extent.
+// frame that only measures, finds each page's extent; the second reading shows each page
+// through a frame fitted to that extent.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,9 +25,9 @@ constexpr double kPointViewSide = 400;
 
 bool finite_and_positive(double v) { return std::isfinite(v) && v > 0; }
 
-// The paper's own mapping: the screen stands for the normalised space, as without a view.
-View paper_view(const GraphicsState& g) {
-  View v;
+// The paper's own mapping: the screen stands for the normalised space, as without a frame.
+FitFrame paper_frame(const GraphicsState& g) {
+  FitFrame v;
   v.pixels_per_ndc_x = g.pixels_per_ndc_x;
   v.pixels_per_ndc_y = g.pixels_per_ndc_y;
   return v;
@@ -40,13 +40,13 @@ std::FILE* discarding_stream() {
   return fopencookie(nullptr, "w", discard);
 }
 
-// Collects each page's extent from the measuring view as the page ends. A plot with more
+// Collects each page's extent from the measuring frame as the page ends. A plot with more
 // pages than the limit is measured only that far: the second reading stops there too. For
 // a thumbnail, the measuring stops at the first page asked for that draws anything.
 class MeasuredPages final : public PageSink {
  public:
-  MeasuredPages(View& view, std::vector<PageExtent>& pages, size_t max_pages, const PageRange* thumbnail)
-      : view_(view), pages_(pages), max_pages_(max_pages), thumbnail_(thumbnail) {}
+  MeasuredPages(FitFrame& frame, std::vector<PageExtent>& pages, size_t max_pages, const PageRange* thumbnail)
+      : frame_(frame), pages_(pages), max_pages_(max_pages), thumbnail_(thumbnail) {}
 
   bool page_finished(const Surface&, uint8_t) override {
     take();
@@ -60,11 +60,11 @@ class MeasuredPages final : public PageSink {
 
  private:
   void take() {
-    pages_.push_back({view_.inked, view_.extent});
-    view_.inked = false;
+    pages_.push_back({frame_.inked, frame_.extent});
+    frame_.inked = false;
   }
 
-  View& view_;
+  FitFrame& frame_;
   std::vector<PageExtent>& pages_;
   size_t max_pages_;
   const PageRange* thumbnail_;
@@ -100,7 +100,7 @@ bool is_regular_file(const std::string& name) {
   return !name.empty() && stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// What a fitted view shows of a page, in plotter units: its drawing and the margin round it.
+// What a fitted frame shows of a page, in plotter units: its drawing and the margin round it.
 struct FittedSides {
   double width, height;
   double ndc_per_plu_x, ndc_per_plu_y;  // normalised units per plotter unit
@@ -145,9 +145,9 @@ std::FILE* anonymous_temporary_file() {
   return file;
 }
 
-View fitted_view(const PageExtent& page, const Run& run) {
+FitFrame fitted_frame(const PageExtent& page, const Run& run) {
   const GraphicsState& g = run.kernel.g;
-  const View paper = paper_view(g);
+  const FitFrame paper = paper_frame(g);
   const std::optional<FittedSides> sides = fitted_sides(page, run);
   if (!sides) return paper;
   const Rect& e = page.extent;
@@ -162,7 +162,7 @@ View fitted_view(const PageExtent& page, const Run& run) {
   const double across = std::min(columns / view_width, pixel_aspect * rows / view_height);
   const double down = across / pixel_aspect;
 
-  View v;
+  FitFrame v;
   v.pixels_per_ndc_x = across / ndc_per_plu_x;
   v.pixels_per_ndc_y = down / ndc_per_plu_y;
   const double centre_x = e.x_min / 2 + e.x_max / 2, centre_y = e.y_min / 2 + e.y_max / 2;
@@ -219,13 +219,13 @@ void PageFitter::measure_plot(PlotInput& input, const ViewerOptions& options, Ad
   Run run(input, kernel, pc, clock);
   run.console = {silent, silent};
   run.pauses_enabled = false;
-  View measuring;
+  FitFrame measuring;
   measuring.measuring = true;
   MeasuredPages pages(measuring, measured_, static_cast<size_t>(max_pages), thumbnail);
   run.pages = &pages;
   // A plot that cannot start (no display) measures nothing; the second reading says why.
   if (!start_up(run, options)) return;
-  kernel.gfx_set_view(&measuring);
+  kernel.gfx_set_fit_frame(&measuring);
   reapply_input_window(run);
   read_loop(run);
   pages.plot_finished(pc.surface(), kernel.g.bios_mode);
@@ -244,9 +244,9 @@ void PageFitter::begin(Run& run) {
 
 void PageFitter::show_page(size_t index) {
   page_ = index;
-  view_ = fitted_view(index < measured_.size() ? measured_[index] : PageExtent{}, *run_);
-  run_->kernel.gfx_set_view(&view_);
-  reapply_input_window(*run_);  // the input window in the new view, and the fill's pixel box
+  frame_ = fitted_frame(index < measured_.size() ? measured_[index] : PageExtent{}, *run_);
+  run_->kernel.gfx_set_fit_frame(&frame_);
+  reapply_input_window(*run_);  // the input window in the new frame, and the fill's pixel box
 }
 
 bool PageFitter::page_finished(const Surface& surface, uint8_t bios_mode) {

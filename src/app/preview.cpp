@@ -97,10 +97,10 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   // plot before it measured on.
   if (thumbnail) options.display_width = options.display_height = settings.thumbnail_side;
   PageFitter fitter;
-  if (settings.view.fit && !fitter.measure(options, settings, clock)) return 1;
+  if (settings.picture.fit && !fitter.measure(options, settings, clock)) return 1;
   if (thumbnail) {
     if (!fitter.thumbnail_sides()) return say_no_thumbnail(console.err, plot_name, settings.pages);
-    // A picture of the drawing's own proportions, which the fitted view then fills.
+    // A picture of the drawing's own proportions, which the fitted frame then fills.
     const Extent size = thumbnail_size(*fitter.thumbnail_sides(), settings.thumbnail_side);
     options.display_width = size.width;
     options.display_height = size.height;
@@ -109,7 +109,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
                                : default_png_path(options.file_name),
                plot_name, settings.max_pages, console.err);
   for (const FileIdentity& plot_file : settings.plot_files) png.guard(plot_file);
-  if (settings.view.light) png.show_light();
+  if (settings.picture.light) png.show_light();
   if (!thumbnail) png.select(settings.pages);
   // With a window or a terminal, PNG files are written only when asked for.
   const bool png_wanted = (!settings.window && !settings.terminal) || settings.output;
@@ -126,7 +126,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   run.pages = &pages;
   run.console = console;
   run.pauses_enabled = settings.pauses_enabled;
-  if (settings.view.fit) {
+  if (settings.picture.fit) {
     fitter.show_on(pages);
     run.pages = &fitter;
   }
@@ -134,7 +134,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   const bool ranged = !settings.pages.every_page() && !thumbnail;
   if (ranged) run.pages = &tally;
   if (!start_up(run, options)) return 1;
-  if (settings.view.fit) fitter.begin(run);
+  if (settings.picture.fit) fitter.begin(run);
   read_loop(run);
   const auto finish = [&](int status) {
     if (ranged && tally.pages() > 0 && settings.pages.last_named() > tally.pages())
@@ -168,7 +168,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   if (thumbnail && !thumbnail_page.taken()) return finish(say_no_thumbnail(console.err, plot_name, settings.pages));
   // A fitted page shows whatever the plot drew; the paper is no cause. Pages left out by
   // --pages may hold what was drawn.
-  if (png_wanted && run.kernel.drew && png.all_blank() && !settings.view.fit && settings.pages.every_page())
+  if (png_wanted && run.kernel.drew && png.all_blank() && !settings.picture.fit && settings.pages.every_page())
     hint_off_paper(console.err, plot_name);
   return finish(0);
 }
@@ -207,7 +207,7 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   settings.pauses_enabled = (line.window || (line.term && on_terminal)) && !line.no_pause;
   settings.output = line.output;
   settings.max_pages = line.max_pages;
-  settings.view = line.view;
+  settings.picture = line.picture;
   settings.pages = line.pages;
   settings.thumbnail_side = line.thumbnail_side;
   // When the picture goes to standard output, every message goes to standard error.
@@ -217,8 +217,8 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   if (!plotter.ok) return plotter.exit_status;
   ViewerOptions& options = plotter.options;
   // --size's display takes the place of the adapter, and of a display mode from HPGL.
-  options.display_width = line.view.width;
-  options.display_height = line.view.height;
+  options.display_width = line.picture.width;
+  options.display_height = line.picture.height;
   options.hpgl2 = line.hpgl2;
 
   // No page may overwrite any plot of this call, standard input included.
@@ -232,7 +232,7 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   SystemClock system_clock;
   WindowPreview window;
   if (line.window) settings.window = &window;
-  if (line.view.light) window.show_light();
+  if (line.picture.light) window.show_light();
   window.select(line.pages);
   TerminalPreview terminal;
   if (line.term) {
@@ -242,7 +242,7 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
                    why.c_str());
       return kUsageErrorStatus;
     }
-    if (line.view.light) terminal.show_light();
+    if (line.picture.light) terminal.show_light();
     terminal.select(line.pages);
     settings.terminal = &terminal;
   }

@@ -49,7 +49,7 @@ Point paper_to_frame(const Run& run, Point p);
 void input_window_handler(Run& run);  // IW
 void apply_input_window(Run& run, double x1, double x2, double y1, double y2);
 // The stored input window, or the user window when there is none, applied again: what every
-// change of the user window ends with, and what a new view of the drawing needs.
+// change of the user window ends with, and what a new fit frame of the drawing needs.
 void reapply_input_window(Run& run);
 
 }  // namespace penscope

@@ -17,7 +17,7 @@ int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? I
 
 // A line reaching beyond the surface, walked in coordinates: one loop per major axis, and
 // the pixels off the surface dropped. Kept out of line, so that the common path stays small.
-[[gnu::noinline]] void walk_off_surface(const PixelView& screen, int bottom, int x1, int y1, int x2, int y2,
+[[gnu::noinline]] void walk_off_surface(const PixelGrid& screen, int bottom, int x1, int y1, int x2, int y2,
                                         uint8_t value) {
   x1 = to_pixel_range(x1);
   y1 = to_pixel_range(y1);
@@ -58,7 +58,7 @@ int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? I
 }  // namespace
 
 void Kernel::dev_line(int x1, int y1, int x2, int y2, int16_t colour) {
-  const PixelView screen = surface->view();
+  const PixelGrid screen = surface->grid();
   const uint8_t value = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
   const int bottom = g.device_y_max;  // y counts up from here; screen rows count down
 

@@ -102,17 +102,17 @@ struct GraphicsState {
   TextState text;
 };
 
-// A view of the drawing chosen for it (penscope's --fit), in place of the screen standing
-// for the whole normalised space: each page is placed on the screen at its own scale. With a
-// view, lines are clipped only by the input window and the screen's edges, never by the
-// plot area or P1-P2. A measuring view draws nothing and collects the extent of every stroke.
-struct View {
+// The frame a page is fitted into (penscope's --fit), in place of the screen standing for
+// the whole normalised space: each page is placed on the screen at its own scale. In a fit
+// frame, lines are clipped only by the input window and the screen's edges, never by the
+// plot area or P1-P2. A measuring frame draws nothing and collects the extent of every stroke.
+struct FitFrame {
   bool measuring = false;
 
   // Normalised -> pixels (y counted upward): p = pixels_per_ndc * n + pixel_at_zero.
   double pixels_per_ndc_x = 0, pixels_per_ndc_y = 0;
   double pixel_x_at_zero = 0, pixel_y_at_zero = 0;
-  Rect screen;  // the normalised rectangle the screen shows; kept by gfx_set_view
+  Rect screen;  // the normalised rectangle the screen shows; kept by gfx_set_fit_frame
 
   // The input window the plot set, normalised, without P1-P2's bounds.
   bool input_window_on = false;
@@ -239,7 +239,7 @@ class Kernel {
   GraphicsState g;
   const StrokeFont* builtin_font;  // the font labels are drawn with
   Surface* surface = nullptr;  // the screen dev_line writes to; set by gfx_init
-  View* view = nullptr;        // null: the screen shows the normalised space (gfx_set_view)
+  FitFrame* fit_frame = nullptr;  // null: the screen shows the normalised space (gfx_set_fit_frame)
   // A line was asked for with a lowered pen in a visible colour, whether or not any of it
   // reached the screen: tells a plot drawn off the paper from one that draws nothing.
   bool drew = false;
@@ -321,8 +321,9 @@ class Kernel {
   void gfx_stroke_drop_cap() { pending_cap_.waiting = false; }
   // Pixels (y upward) of a normalised point, with pixel centres on whole numbers.
   PixelPoint ndc_to_pixel(double x, double y) const {
-    if (view)
-      return {view->pixels_per_ndc_x * x + view->pixel_x_at_zero, view->pixels_per_ndc_y * y + view->pixel_y_at_zero};
+    if (fit_frame)
+      return {fit_frame->pixels_per_ndc_x * x + fit_frame->pixel_x_at_zero,
+              fit_frame->pixels_per_ndc_y * y + fit_frame->pixel_y_at_zero};
     return {g.pixels_per_ndc_x * x, g.pixels_per_ndc_y * y};
   }
 
@@ -350,13 +351,13 @@ class Kernel {
     y = g.rotation_centre_y - dx * g.rotation_sin + dy * g.rotation_cos;
   }
 
-  // The view (view.cpp). gfx_set_view takes a view, or null for the whole screen, and is
-  // called again whenever the view's mapping changes: the dash lengths follow it.
-  void gfx_set_view(View* v);
-  // The input window of a view, in world units through the active mapping, or none.
-  void gfx_set_view_clip(double x_min, double x_max, double y_min, double y_max);
-  void gfx_clear_view_clip();
-  // A measuring view takes the world rectangle of a solid fill in `colour` into its extent
+  // The fit frame (fit_frame.cpp). gfx_set_fit_frame takes one, or null for the whole
+  // screen, and is called again whenever its mapping changes: the dash lengths follow it.
+  void gfx_set_fit_frame(FitFrame* v);
+  // The input window of a fit frame, in world units through the active mapping, or none.
+  void gfx_set_fit_clip(double x_min, double x_max, double y_min, double y_max);
+  void gfx_clear_fit_clip();
+  // A measuring frame takes the world rectangle of a solid fill in `colour` into its extent
   // and returns true: the caller draws nothing. Without one it returns false.
   bool gfx_measure_rect(double x0, double y0, double x1, double y1, int16_t colour);
 
@@ -389,8 +390,8 @@ class Kernel {
       patterned_line(px1, py1, px2, py2);
   }
   void patterned_line(int px1, int py1, int px2, int py2);
-  // gfx_line_ndc's path through a view.
-  void view_line(double x1, double y1, double x2, double y2);
+  // gfx_line_ndc's path through a fit frame.
+  void fit_frame_line(double x1, double y1, double x2, double y2);
   // Solid one-pixel strokes between points inside the clip rectangle, walked straight
   // into the surface's memory: the pixels gfx_line_ndc gives them, without its tests.
   struct DirectWalk {
@@ -440,7 +441,7 @@ class Kernel {
   // gfx_path_ndc's solid lines on the screen's own mapping.
   void walk_inside_path(const DirectWalk& walk, const PathPoint* points, int count);
   void extend_extent(double x, double y);
-  // The dash lengths in pixels from dash_ndc, at the screen's or the view's scale.
+  // The dash lengths in pixels from dash_ndc, at the screen's or the fit frame's scale.
   void convert_dashes();
   double dash_ndc[kMaxDashes] = {};  // the style's dash and gap lengths in normalised units
   // Dashed output of a clipped line in pixels, y counted upward: each dash and tick goes
@@ -451,7 +452,7 @@ class Kernel {
   void set_turned_clip(double x_min, double x_max, double y_min, double y_max);
   // A world rectangle through the turned frame, each side where the turn puts it.
   Rect turned_rect(double x_min, double x_max, double y_min, double y_max) const;
-  // A measuring view takes in the normalised box, within its input window.
+  // A measuring fit frame takes in the normalised box, within its input window.
   void measure_box(Rect box);
 
   // Wide lines (wide_lines.cpp).

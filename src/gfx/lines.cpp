@@ -173,7 +173,7 @@ void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
   if (g.colour == 0 || g.kernel_pen_down == 0) return;
   drew = true;
   const Rect& clip = g.active_clip;
-  if (!view && inside(clip, x1, y1) && inside(clip, x2, y2)) {
+  if (!fit_frame && inside(clip, x1, y1) && inside(clip, x2, y2)) {
     // Most lines: nothing to clip, and both ends finite, as the clip rectangle always is.
     // Its pixels lie on the screen, well inside 16 bits.
     styled_line(pixel_of(g.pixels_per_ndc_x * x1 + 0.5), pixel_of(g.pixels_per_ndc_y * y1 + 0.5),
@@ -182,8 +182,8 @@ void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
   }
   // A non-finite end (a plot file can produce one) has no place on the screen.
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-  if (view) {
-    view_line(x1, y1, x2, y2);
+  if (fit_frame) {
+    fit_frame_line(x1, y1, x2, y2);
     return;
   }
   if (!clip_line(clip, x1, y1, x2, y2)) return;
@@ -193,7 +193,7 @@ void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
 }
 
 bool Kernel::direct_walk(DirectWalk& walk) {
-  if (view || g.line_style != 1 || g.colour == 0 || g.kernel_pen_down == 0) return false;
+  if (fit_frame || g.line_style != 1 || g.colour == 0 || g.kernel_pen_down == 0) return false;
   const Rect& clip = g.active_clip;
   const double kx = g.pixels_per_ndc_x, ky = g.pixels_per_ndc_y;
   // Points inside the clip rectangle then truncate to the pixels styled_line is given.
@@ -202,7 +202,7 @@ bool Kernel::direct_walk(DirectWalk& walk) {
     return false;
   // The clip rectangle's corners in pixels bound every point's: when they lie on the
   // surface, so does every stroke, and dev_line's tests have nothing to catch.
-  const PixelView screen = surface->view();
+  const PixelGrid screen = surface->grid();
   const int bottom = g.device_y_max;
   if (!on_surface(screen, static_cast<int>(kx * clip.x_min + 0.5), bottom, static_cast<int>(ky * clip.y_min + 0.5)) ||
       !on_surface(screen, static_cast<int>(kx * clip.x_max + 0.5), bottom, static_cast<int>(ky * clip.y_max + 0.5)))
@@ -271,8 +271,8 @@ void Kernel::walk_inside_path(const DirectWalk& found, const PathPoint* points, 
   drew |= strokes;
 }
 
-void Kernel::view_line(double x1, double y1, double x2, double y2) {
-  View& v = *view;
+void Kernel::fit_frame_line(double x1, double y1, double x2, double y2) {
+  FitFrame& v = *fit_frame;
   if (v.input_window_on && !clip_line(v.input_window, x1, y1, x2, y2)) return;
   if (v.measuring) {
     // A negative colour only erases: it shows nothing on an empty page.
@@ -298,14 +298,14 @@ void Kernel::patterned_line(int px1, int py1, int px2, int py2) {
 }
 
 void Kernel::gfx_stroke_ndc(double x1, double y1, double x2, double y2) {
-  if (view && view->measuring) {
+  if (fit_frame && fit_frame->measuring) {
     // The line's ends with the pen around them, whatever width it will come to on the screen.
     if (g.colour == 0 || g.kernel_pen_down == 0) return;
     drew = true;
     // A negative colour only erases: it shows nothing on an empty page.
     if (g.colour < 0 || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
     // The part inside an input window, as a narrow line is measured.
-    if (view->input_window_on && !clip_line(view->input_window, x1, y1, x2, y2)) return;
+    if (fit_frame->input_window_on && !clip_line(fit_frame->input_window, x1, y1, x2, y2)) return;
     const double rx = stroke_pen.radius_x, ry = stroke_pen.radius_y;
     if (g.line_style != 2) measure_box({x1 - rx, x1 + rx, y1 - ry, y1 + ry});
     measure_box({x2 - rx, x2 + rx, y2 - ry, y2 + ry});
@@ -332,9 +332,9 @@ void Kernel::gfx_stroke_ndc(double x1, double y1, double x2, double y2) {
   // Dashes start where the clipped line starts, as the one-pixel dashes do; each dash
   // has its own two ends.
   gfx_finish_strokes();
-  if (view) {
-    if (view->input_window_on && !clip_line(view->input_window, x1, y1, x2, y2)) return;
-    if (!clip_line(view->screen, x1, y1, x2, y2)) return;
+  if (fit_frame) {
+    if (fit_frame->input_window_on && !clip_line(fit_frame->input_window, x1, y1, x2, y2)) return;
+    if (!clip_line(fit_frame->screen, x1, y1, x2, y2)) return;
   } else if (!clip_line(g.active_clip, x1, y1, x2, y2)) {
     return;
   }
@@ -368,7 +368,7 @@ void Kernel::dash_walk(int px1, int py1, int px2, int py2, Dash&& dash_line) {
   }
 
   const bool ticks = g.line_style == 9 || g.line_style == 10;
-  const double p = view ? (x_major ? view->pixels_per_ndc_x : view->pixels_per_ndc_y)
+  const double p = fit_frame ? (x_major ? fit_frame->pixels_per_ndc_x : fit_frame->pixels_per_ndc_y)
                         : (x_major ? g.pixels_per_ndc_x : g.pixels_per_ndc_y);
   const int h = g.line_style == 10 ? truncate_to<int16_t>(g.default_scale * p + 0.5)
                                    : truncate_to<int16_t>((g.default_scale * p + 1) * 0.5);

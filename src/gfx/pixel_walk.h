@@ -12,7 +12,7 @@
 namespace penscope {
 
 // Whether the pixel at column and upward row y is on the screen, for any int arguments.
-inline bool on_surface(const PixelView& screen, int column, int bottom, int y) {
+inline bool on_surface(const PixelGrid& screen, int column, int bottom, int y) {
   const int64_t row = int64_t{bottom} - y;
   return static_cast<unsigned>(column) < screen.width && static_cast<uint64_t>(row) < screen.height;
 }
@@ -133,7 +133,7 @@ using ShortSteps = StepTable<8>;
 using MediumSteps = StepTable<16>;
 
 // The line between two pixels on the surface (y counted up from row `bottom`).
-inline void walk_on_surface(const PixelView& screen, int bottom, int x1, int y1, int x2, int y2, uint8_t value) {
+inline void walk_on_surface(const PixelGrid& screen, int bottom, int x1, int y1, int x2, int y2, uint8_t value) {
   const ptrdiff_t stride = screen.width;
   walk(screen.data + static_cast<ptrdiff_t>(bottom - y1) * stride + x1, WalkStep::of(x2 - x1, y2 - y1, stride), value);
 }

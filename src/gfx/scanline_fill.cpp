@@ -64,12 +64,12 @@ int positive_mod(int a, int m) {
 }  // namespace
 
 bool Kernel::pixel_clip_box(int& left, int& right, int& bottom, int& top) const {
-  if (surface == nullptr || (view && view->measuring)) return false;
+  if (surface == nullptr || (fit_frame && fit_frame->measuring)) return false;
   // The pixels a line clipped to the rectangle can reach, as gfx_line_ndc rounds them; in a
-  // view, only its input window bounds them.
+  // fit frame, only its input window bounds them.
   double l = -INFINITY, r = INFINITY, b = -INFINITY, t = INFINITY;
-  if (!view || view->input_window_on) {
-    const Rect& clip = view ? view->input_window : g.active_clip;
+  if (!fit_frame || fit_frame->input_window_on) {
+    const Rect& clip = fit_frame ? fit_frame->input_window : g.active_clip;
     const PixelPoint low = ndc_to_pixel(clip.x_min, clip.y_min), high = ndc_to_pixel(clip.x_max, clip.y_max);
     l = std::floor(low.x + 0.5);
     r = std::floor(high.x + 0.5);
@@ -89,7 +89,7 @@ bool Kernel::pixel_clip_box(int& left, int& right, int& bottom, int& top) const 
 }
 
 void Kernel::paint_span(int row, int first, int last, const FillPaint& paint) {
-  const PixelView screen = surface->view();
+  const PixelGrid screen = surface->grid();
   const int screen_row = g.device_y_max - row;
   uint8_t* p = screen.data + static_cast<size_t>(screen_row) * screen.width;
   const uint8_t ink = paint.colour >= 0 ? static_cast<uint8_t>(paint.colour) : 0;
@@ -129,7 +129,7 @@ void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
     if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
     if (edge_between(a, b, bottom, top, edges[n])) ++n;
   }
-  const PixelView screen = surface->view();
+  const PixelGrid screen = surface->grid();
   const uint8_t ink = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
   const int columns_end = right + 1;
   // Bands of rows between the corners' rows: within one the same edges cross every row. A
@@ -306,7 +306,7 @@ void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends,
 }
 
 void Kernel::gfx_fill_polygon(const PolygonVertex* vertices, size_t count, FillRule rule, const FillPaint& paint) {
-  if (view && view->measuring) {
+  if (fit_frame && fit_frame->measuring) {
     // What a fill could cover: the box of its vertices (a negative colour only erases).
     if (paint.colour <= 0) return;
     Rect box{INFINITY, -INFINITY, INFINITY, -INFINITY};

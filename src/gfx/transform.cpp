@@ -212,9 +212,9 @@ int16_t Kernel::gfx_world_to_pixel(double x, double y, int16_t& column, int16_t&
   world_to_ndc(x, y, nx, ny);
   rotate(nx, ny);
   double fx, fy;
-  if (view) {
-    fx = view->pixels_per_ndc_x * nx + view->pixel_x_at_zero + 0.5;
-    fy = view->pixels_per_ndc_y * ny + view->pixel_y_at_zero + 0.5;
+  if (fit_frame) {
+    fx = fit_frame->pixels_per_ndc_x * nx + fit_frame->pixel_x_at_zero + 0.5;
+    fy = fit_frame->pixels_per_ndc_y * ny + fit_frame->pixel_y_at_zero + 0.5;
   } else {
     fx = g.pixels_per_ndc_x * nx + 0.5;
     fy = g.pixels_per_ndc_y * ny + 0.5;

@@ -14,9 +14,9 @@
 
 namespace penscope {
 
-// A plain pointer-width-height view of the screen's pixels. A line drawer copies it into
+// A plain pointer-width-height grid of the screen's pixels. A line drawer copies it into
 // locals, so the per-pixel store does not reload the surface's fields after every write.
-struct PixelView {
+struct PixelGrid {
   uint8_t* data;
   unsigned width;
   unsigned height;
@@ -35,10 +35,10 @@ class Surface {
   // Allocates (or clears) width x height pixels of colour value 0.
   void reset(int width, int height);
 
-  PixelView view() {
+  PixelGrid grid() {
     return {pixels_.data(), static_cast<unsigned>(width_), static_cast<unsigned>(height_)};
   }
-  void write_pixel(int column, int row, uint8_t value) { view().write(column, row, value); }
+  void write_pixel(int column, int row, uint8_t value) { grid().write(column, row, value); }
   uint8_t pixel(int column, int row) const {
     return pixels_[static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(column)];
   }

@@ -73,7 +73,7 @@ bool PageHistory::restore(size_t index, Surface& surface, uint8_t& bios_mode) co
   surface.reset(page.width, page.height);
   const uLongf expected = static_cast<uLongf>(surface.pixels().size());
   uLongf size = expected;
-  if (uncompress(surface.view().data, &size, page.packed.data(), static_cast<uLong>(page.packed.size())) != Z_OK ||
+  if (uncompress(surface.grid().data, &size, page.packed.data(), static_cast<uLong>(page.packed.size())) != Z_OK ||
       size != expected)
     return false;
   bios_mode = page.bios_mode;

@@ -102,14 +102,14 @@ TEST(CommandLine, PagesThumbnailAndJobs) {
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.line.pages.text(), "2-4");
   EXPECT_EQ(r.line.thumbnail_side, 128);
-  EXPECT_TRUE(r.line.view.fit);  // a thumbnail is a fitted page
+  EXPECT_TRUE(r.line.picture.fit);  // a thumbnail is a fitted page
   EXPECT_EQ(r.line.jobs, 0);
   EXPECT_EQ(r.line.files, (Args{"f"}));
 
   r = parse({"f"});
   EXPECT_TRUE(r.line.pages.every_page());
   EXPECT_EQ(r.line.thumbnail_side, 0);
-  EXPECT_FALSE(r.line.view.fit);
+  EXPECT_FALSE(r.line.picture.fit);
   EXPECT_EQ(r.line.jobs, 1);
   // One job at a time goes with a window.
   EXPECT_EQ(parse({"--jobs=1", "--window", "f"}).error, "");

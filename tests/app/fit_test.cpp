@@ -1,4 +1,4 @@
-// The view fitted to a page's extent, worked out by hand for A-size paper: the hard-clip
+// The frame fitted to a page's extent, worked out by hand for A-size paper: the hard-clip
 // rectangle, 10300 x 7650 plotter units, fills a plot area of 207.06 x 160 normalised units.
 #include <gtest/gtest.h>
 
@@ -16,19 +16,19 @@ PageExtent drawn(double x_min, double x_max, double y_min, double y_max) {
   return {true, {x_min * kNdcPerPluX, x_max * kNdcPerPluX, y_min * kNdcPerPluY, y_max * kNdcPerPluY}};
 }
 
-// Where a plotter-unit point lands through the view, before rounding to a pixel.
-double column(const View& v, double x) { return v.pixels_per_ndc_x * (x * kNdcPerPluX) + v.pixel_x_at_zero; }
-double up(const View& v, double y) { return v.pixels_per_ndc_y * (y * kNdcPerPluY) + v.pixel_y_at_zero; }
+// Where a plotter-unit point lands through the frame, before rounding to a pixel.
+double column(const FitFrame& v, double x) { return v.pixels_per_ndc_x * (x * kNdcPerPluX) + v.pixel_x_at_zero; }
+double up(const FitFrame& v, double y) { return v.pixels_per_ndc_y * (y * kNdcPerPluY) + v.pixel_y_at_zero; }
 
 struct Started {
   explicit Started(AdapterKind kind = AdapterKind::vga) : t("", kind) { EXPECT_TRUE(t.start()); }
   testing::TestRun t;
 };
 
-TEST(FittedView, TheLargerSideSpansTheScreenLessTwoPerCentEachSide) {
+TEST(FittedFrame, TheLargerSideSpansTheScreenLessTwoPerCentEachSide) {
   Started s;  // 640 x 480: 639 columns and 479 rows between the outer pixel centres
   // 10000 x 5000 units far off the paper, 200 units of margin: 10400 units across 639.
-  const View v = fitted_view(drawn(20000, 30000, 20000, 25000), s.t.run);
+  const FitFrame v = fitted_frame(drawn(20000, 30000, 20000, 25000), s.t.run);
   EXPECT_NEAR(column(v, 20000), 639 * 200 / 10400.0, 1e-9);    // 12.29
   EXPECT_NEAR(column(v, 30000), 639 * 10200 / 10400.0, 1e-9);  // 626.71
   // The same scale upward, centred on row 239.5.
@@ -36,49 +36,49 @@ TEST(FittedView, TheLargerSideSpansTheScreenLessTwoPerCentEachSide) {
   EXPECT_NEAR(up(v, 25000), 239.5 + 2500 * 639 / 10400.0, 1e-9);
 
   // A tall drawing: 4000 units and 80 each side span the 479 rows.
-  const View tall = fitted_view(drawn(0, 1000, -4000, 0), s.t.run);
+  const FitFrame tall = fitted_frame(drawn(0, 1000, -4000, 0), s.t.run);
   EXPECT_NEAR(up(tall, -4000), 479 * 80 / 4160.0, 1e-9);
   EXPECT_NEAR(up(tall, 0), 479 * 4080 / 4160.0, 1e-9);
   EXPECT_NEAR(column(tall, 500), 319.5, 1e-9);
   EXPECT_NEAR(column(tall, 1000) - column(tall, 0), 1000 * 479 / 4160.0, 1e-9);
 }
 
-TEST(FittedView, PointsAndLevelLinesAreSeenInTheMiddle) {
+TEST(FittedFrame, PointsAndLevelLinesAreSeenInTheMiddle) {
   Started s;
   // One point: a square of 400 units around it, across the 479 rows.
-  const View point = fitted_view(drawn(5000, 5000, -300, -300), s.t.run);
+  const FitFrame point = fitted_frame(drawn(5000, 5000, -300, -300), s.t.run);
   EXPECT_NEAR(column(point, 5000), 319.5, 1e-9);
   EXPECT_NEAR(up(point, -300), 239.5, 1e-9);
   EXPECT_NEAR(column(point, 5200) - column(point, 5000), 200 * 479 / 400.0, 1e-9);
 
   // A level line: its length and 2 % each side across, in the middle row.
-  const View level = fitted_view(drawn(0, 5000, 7000, 7000), s.t.run);
+  const FitFrame level = fitted_frame(drawn(0, 5000, 7000, 7000), s.t.run);
   EXPECT_NEAR(column(level, 0), 639 * 100 / 5200.0, 1e-9);
   EXPECT_NEAR(up(level, 7000), 239.5, 1e-9);
   // An upright one: its length and 2 % each side up, in the middle column.
-  const View upright = fitted_view(drawn(-50, -50, 0, 3000), s.t.run);
+  const FitFrame upright = fitted_frame(drawn(-50, -50, 0, 3000), s.t.run);
   EXPECT_NEAR(up(upright, 0), 479 * 60 / 3120.0, 1e-9);
   EXPECT_NEAR(column(upright, -50), 319.5, 1e-9);
 }
 
-TEST(FittedView, ABlankPageKeepsThePapersMapping) {
+TEST(FittedFrame, ABlankPageKeepsThePapersMapping) {
   Started s;
-  const View v = fitted_view(PageExtent{}, s.t.run);
+  const FitFrame v = fitted_frame(PageExtent{}, s.t.run);
   EXPECT_EQ(v.pixels_per_ndc_x, s.t.kernel.g.pixels_per_ndc_x);
   EXPECT_EQ(v.pixels_per_ndc_y, s.t.kernel.g.pixels_per_ndc_y);
   EXPECT_EQ(v.pixel_x_at_zero, 0);
   EXPECT_EQ(v.pixel_y_at_zero, 0);
   // So does an extent no double can scale.
-  const View huge = fitted_view({true, {-1e308, 1e308, 0, 1}}, s.t.run);
+  const FitFrame huge = fitted_frame({true, {-1e308, 1e308, 0, 1}}, s.t.run);
   EXPECT_EQ(huge.pixels_per_ndc_x, s.t.kernel.g.pixels_per_ndc_x);
 }
 
-TEST(FittedView, OneScaleAsTheScreenShowsIt) {
+TEST(FittedFrame, OneScaleAsTheScreenShowsIt) {
   // The CGA's 640 x 200 pixels are 2.4 times as tall as wide: a square drawing of 1000
   // units (1040 with its margins) spans 199 rows, 2.4 x 199 / 1040 columns a unit.
   Started s(AdapterKind::cga);
   ASSERT_EQ(s.t.kernel.g.device_y_max, 199);
-  const View v = fitted_view(drawn(0, 1000, 0, 1000), s.t.run);
+  const FitFrame v = fitted_frame(drawn(0, 1000, 0, 1000), s.t.run);
   EXPECT_NEAR(up(v, 1000) - up(v, 0), 199 * 1000 / 1040.0, 1e-9);
   EXPECT_NEAR(column(v, 1000) - column(v, 0), 2.4 * 199 * 1000 / 1040.0, 1e-9);
 }

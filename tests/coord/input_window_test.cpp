@@ -92,10 +92,10 @@ TEST(InputWindow, P1RightOfP2SwapsTheCornerRoles) {
   EXPECT_TRUE(row_run(whole, 291, 15, 598, 1));
 }
 
-// Under a view of the drawing (here one that maps like the screen itself) P1-P2 bounds
+// Under a fit frame of the drawing (here one that maps like the screen itself) P1-P2 bounds
 // nothing: a line beyond the paper runs across the whole screen, and only a window the plot
 // set clips, by its own corners. The fill's pixel box follows: the window's, or the screen.
-TEST(InputWindow, UnderAViewOnlyTheWindowThePlotSetClips) {
+TEST(InputWindow, UnderAFitFrameOnlyTheWindowThePlotSetClips) {
   struct Case {
     const char* iw;
     int first, last;  // columns of the clipped line on row 291
@@ -108,10 +108,10 @@ TEST(InputWindow, UnderAViewOnlyTheWindowThePlotSetClips) {
   for (const auto& c : cases) {
     TestRun t(std::string(c.iw) + "PU-20000,3000;PD20000,3000;");
     ASSERT_TRUE(t.start());
-    View view;
-    view.pixels_per_ndc_x = t.kernel.g.pixels_per_ndc_x;
-    view.pixels_per_ndc_y = t.kernel.g.pixels_per_ndc_y;
-    t.kernel.gfx_set_view(&view);
+    FitFrame frame;
+    frame.pixels_per_ndc_x = t.kernel.g.pixels_per_ndc_x;
+    frame.pixels_per_ndc_y = t.kernel.g.pixels_per_ndc_y;
+    t.kernel.gfx_set_fit_frame(&frame);
     reapply_input_window(t.run);
     t.interpret();
     EXPECT_TRUE(row_run(t, 291, c.first, c.last, 1)) << c.iw;
@@ -120,7 +120,7 @@ TEST(InputWindow, UnderAViewOnlyTheWindowThePlotSetClips) {
     EXPECT_EQ(box.right, c.box.right) << c.iw;
     EXPECT_EQ(box.bottom, c.box.bottom) << c.iw;
     EXPECT_EQ(box.top, c.box.top) << c.iw;
-    // The interpreter's own clip rectangle is what it would be without the view.
+    // The interpreter's own clip rectangle is what it would be without the fit frame.
     EXPECT_LE(t.kernel.g.clip_rect.x_min, t.kernel.g.clip_rect.x_max) << c.iw;
     EXPECT_GE(t.kernel.g.clip_rect.x_min, t.kernel.g.plot_area.x_min) << c.iw;
   }

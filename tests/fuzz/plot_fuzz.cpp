@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Again as --fit shows it, on a virtual display of a size the choice gives: a measuring
-  // reading, then each page through its fitted view.
+  // reading, then each page through its fitted frame.
   options.display_width = 64 + choice * 7;
   options.display_height = 64 + (255 - choice) * 3;
   options.hpgl2 = (choice & 1) != 0;

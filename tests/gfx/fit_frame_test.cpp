@@ -1,5 +1,5 @@
-// A view chosen for the drawing: measuring extents, drawing through the view's own mapping,
-// clipping by the input window and the screen only, dashes at the view's scale.
+// A fit frame chosen for the drawing: measuring extents, drawing through the fit frame's own mapping,
+// clipping by the input window and the screen only, dashes at the fit frame's scale.
 #include <gtest/gtest.h>
 
 #include "gfx/gfx.h"
@@ -9,8 +9,8 @@ namespace penscope::testing {
 namespace {
 
 // A 221 x 161 screen, one pixel per normalised unit, the plot area and clip [50, 150] x [40, 120].
-struct ViewScreen : TestScreen {
-  ViewScreen() : TestScreen(220, 160) {
+struct FitFrameScreen : TestScreen {
+  FitFrameScreen() : TestScreen(220, 160) {
     kernel.g.active_clip = kernel.g.clip_rect = kernel.g.plot_area = {50, 150, 40, 120};
     kernel.g.kernel_pen_down = 1;
   }
@@ -24,11 +24,11 @@ void expect_rect(const Rect& r, double x_min, double x_max, double y_min, double
   EXPECT_DOUBLE_EQ(r.y_max, y_max);
 }
 
-TEST(MeasuringView, CollectsEveryStrokeBeyondTheClipAndDrawsNothing) {
-  ViewScreen s;
-  View v;
+TEST(MeasuringFrame, CollectsEveryStrokeBeyondTheClipAndDrawsNothing) {
+  FitFrameScreen s;
+  FitFrame v;
   v.measuring = true;
-  s.kernel.gfx_set_view(&v);
+  s.kernel.gfx_set_fit_frame(&v);
   EXPECT_FALSE(v.inked);
   s.line(-500, 10, 20, 30);  // far outside the clip rectangle and the screen
   s.line(100, 100, 300, 900);
@@ -37,11 +37,11 @@ TEST(MeasuringView, CollectsEveryStrokeBeyondTheClipAndDrawsNothing) {
   EXPECT_TRUE(s.lit().empty());
 }
 
-TEST(MeasuringView, LeavesOutWhatShowsNothing) {
-  ViewScreen s;
-  View v;
+TEST(MeasuringFrame, LeavesOutWhatShowsNothing) {
+  FitFrameScreen s;
+  FitFrame v;
   v.measuring = true;
-  s.kernel.gfx_set_view(&v);
+  s.kernel.gfx_set_fit_frame(&v);
   s.kernel.g.colour = 0;
   s.line(0, 0, 10, 10);
   s.kernel.g.colour = -3;  // erases
@@ -58,13 +58,13 @@ TEST(MeasuringView, LeavesOutWhatShowsNothing) {
   expect_rect(v.extent, 30, 30, 40, 40);
 }
 
-TEST(MeasuringView, TheInputWindowCutsTheExtent) {
-  ViewScreen s;
-  View v;
+TEST(MeasuringFrame, TheInputWindowCutsTheExtent) {
+  FitFrameScreen s;
+  FitFrame v;
   v.measuring = true;
-  s.kernel.gfx_set_view(&v);
+  s.kernel.gfx_set_fit_frame(&v);
   s.kernel.gfx_set_window(0, 220, 0, 160);  // world units are normalised units
-  s.kernel.gfx_set_view_clip(-100, 10, -100, 5);  // beyond the plot area: not bounded by it
+  s.kernel.gfx_set_fit_clip(-100, 10, -100, 5);  // beyond the plot area: not bounded by it
   s.line(-200, 0, 200, 0);
   expect_rect(v.extent, -100, 10, 0, 0);
   s.line(50, 50, 60, 60);  // wholly outside the window
@@ -76,23 +76,23 @@ TEST(MeasuringView, TheInputWindowCutsTheExtent) {
   EXPECT_TRUE(s.kernel.gfx_measure_rect(-150, -150, 0, 1, 4));
   expect_rect(v.extent, -100, 10, -100, 1);
 
-  s.kernel.gfx_clear_view_clip();
+  s.kernel.gfx_clear_fit_clip();
   s.line(200, 150, 210, 150);
   expect_rect(v.extent, -100, 210, -100, 150);
 }
 
-TEST(MeasuringView, OnlyAMeasuringViewTakesFills) {
-  ViewScreen s;
+TEST(MeasuringFrame, OnlyAMeasuringFrameTakesFills) {
+  FitFrameScreen s;
   EXPECT_FALSE(s.kernel.gfx_measure_rect(0, 0, 10, 10, 1));
-  View v;  // a drawing view
+  FitFrame v;  // a drawing frame
   v.pixels_per_ndc_x = v.pixels_per_ndc_y = 1;
-  s.kernel.gfx_set_view(&v);
+  s.kernel.gfx_set_fit_frame(&v);
   EXPECT_FALSE(s.kernel.gfx_measure_rect(0, 0, 10, 10, 1));
 }
 
-// Normalised (x, y) lands on pixel (2x + 10, y / 2 + 20): a view zoomed in x and out in y.
-View zoomed_view() {
-  View v;
+// Normalised (x, y) lands on pixel (2x + 10, y / 2 + 20): a fit frame zoomed in x and out in y.
+FitFrame zoomed_frame() {
+  FitFrame v;
   v.pixels_per_ndc_x = 2;
   v.pixels_per_ndc_y = 0.5;
   v.pixel_x_at_zero = 10;
@@ -100,10 +100,10 @@ View zoomed_view() {
   return v;
 }
 
-TEST(DrawingView, MapsThroughTheViewAndClipsOnlyAtTheScreen) {
-  ViewScreen s;
-  View v = zoomed_view();
-  s.kernel.gfx_set_view(&v);
+TEST(DrawingFrame, MapsThroughTheFrameAndClipsOnlyAtTheScreen) {
+  FitFrameScreen s;
+  FitFrame v = zoomed_frame();
+  s.kernel.gfx_set_fit_frame(&v);
   expect_rect(v.screen, -5, 105, -40, 280);
 
   // Outside the plot area and the clip rectangle, yet drawn.
@@ -115,7 +115,7 @@ TEST(DrawingView, MapsThroughTheViewAndClipsOnlyAtTheScreen) {
   s.line(100, 40, 200, 40);
   EXPECT_EQ(s.lit(), segment(210, 40, 220, 40));
 
-  // The world-to-pixel query answers through the view too (rows counted from the top).
+  // The world-to-pixel query answers through the fit frame too (rows counted from the top).
   s.kernel.gfx_set_window(0, 220, 0, 160);
   int16_t column, row;
   EXPECT_EQ(s.kernel.gfx_world_to_pixel(30, 100, column, row), 0);
@@ -123,44 +123,44 @@ TEST(DrawingView, MapsThroughTheViewAndClipsOnlyAtTheScreen) {
   EXPECT_EQ(row, 160 - 70);
 }
 
-TEST(DrawingView, TheInputWindowStillClips) {
-  ViewScreen s;
-  View v = zoomed_view();
-  s.kernel.gfx_set_view(&v);
+TEST(DrawingFrame, TheInputWindowStillClips) {
+  FitFrameScreen s;
+  FitFrame v = zoomed_frame();
+  s.kernel.gfx_set_fit_frame(&v);
   s.kernel.gfx_set_window(0, 220, 0, 160);
-  s.kernel.gfx_set_view_clip(5, 15, -10, 10);
+  s.kernel.gfx_set_fit_clip(5, 15, -10, 10);
   s.line(0, 0, 100, 0);
   EXPECT_EQ(s.lit(), segment(20, 20, 40, 20));
 }
 
-TEST(DrawingView, DashesFollowTheViewsScale) {
+TEST(DrawingFrame, DashesFollowTheFramesScale) {
   // Style 5 (dashes of 2.9 and gaps of 2.1 default units); default units of 1.6
   // normalised units give 4.64 and 3.36 pixels at one pixel per unit: 4 and 3.
-  ViewScreen s;
+  FitFrameScreen s;
   s.kernel.g.default_scale = 1.6;
   s.kernel.gfx_set_line_style(5, 0);
   EXPECT_EQ(s.kernel.g.dash_x[0], 4);
   EXPECT_EQ(s.kernel.g.dash_x[1], 3);
 
   // At two pixels per unit across and half a pixel down: 9 and 6 across, 2 and 1 down.
-  View v = zoomed_view();
-  s.kernel.gfx_set_view(&v);
+  FitFrame v = zoomed_frame();
+  s.kernel.gfx_set_fit_frame(&v);
   EXPECT_EQ(s.kernel.g.dash_x[0], 9);
   EXPECT_EQ(s.kernel.g.dash_x[1], 6);
   EXPECT_EQ(s.kernel.g.dash_y[0], 2);
   EXPECT_EQ(s.kernel.g.dash_y[1], 1);
 
   // Back to the whole screen, the lengths are the screen's again.
-  s.kernel.gfx_set_view(nullptr);
+  s.kernel.gfx_set_fit_frame(nullptr);
   EXPECT_EQ(s.kernel.g.dash_x[0], 4);
   EXPECT_EQ(s.kernel.g.dash_y[0], 4);
 }
 
-TEST(MeasuringView, WidePensAndFillsAreMeasuredToo) {
-  ViewScreen s;
-  View v;
+TEST(MeasuringFrame, WidePensAndFillsAreMeasuredToo) {
+  FitFrameScreen s;
+  FitFrame v;
   v.measuring = true;
-  s.kernel.gfx_set_view(&v);
+  s.kernel.gfx_set_fit_frame(&v);
   s.kernel.stroke_pen.active = true;
   s.kernel.stroke_pen.radius_x = s.kernel.stroke_pen.radius_y = 4;  // 8 pixels wide
   s.kernel.gfx_stroke_ndc(10, 20, 30, 20);
@@ -173,14 +173,14 @@ TEST(MeasuringView, WidePensAndFillsAreMeasuredToo) {
   EXPECT_TRUE(s.lit().empty());
 }
 
-TEST(DrawingView, FillsAndWideLinesThroughTheViewsMapping) {
+TEST(DrawingFrame, FillsAndWideLinesThroughTheFramesMapping) {
   // Normalised (x, y) shows at pixel (2x + 10, 2y + 5); only the screen clips.
-  ViewScreen s;
-  View v;
+  FitFrameScreen s;
+  FitFrame v;
   v.pixels_per_ndc_x = v.pixels_per_ndc_y = 2;
   v.pixel_x_at_zero = 10;
   v.pixel_y_at_zero = 5;
-  s.kernel.gfx_set_view(&v);
+  s.kernel.gfx_set_fit_frame(&v);
   const PolygonVertex square[] = {{0, 0, kVertexStartsRing}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
   FillPaint paint;
   paint.colour = 3;

@@ -31,7 +31,7 @@ const std::string* display_option(const std::vector<std::string>& plotter_args) 
 
 }  // namespace
 
-std::string parse_display_size(const std::string& value, ViewOptions& view) {
+std::string parse_display_size(const std::string& value, PictureOptions& picture) {
   const std::string shown = "--size=" + value;
   const size_t x = value.find_first_of("xX");
   const std::optional<int> w = x == std::string::npos ? std::nullopt : display_side(std::string_view(value).substr(0, x));
@@ -41,18 +41,19 @@ std::string parse_display_size(const std::string& value, ViewOptions& view) {
     if (side < kVirtualDisplayMinSide || side > kVirtualDisplayMaxSide)
       return shown + ": each side must be " + std::to_string(kVirtualDisplayMinSide) + " to " +
              std::to_string(kVirtualDisplayMaxSide) + " pixels";
-  view.width = *w;
-  view.height = *h;
+  picture.width = *w;
+  picture.height = *h;
   return {};
 }
 
-std::string view_option_conflicts(const CommandLine& line) {
-  if (line.view.width == 0 && line.thumbnail_side == 0) return {};
-  if (line.view.width > 0 && line.thumbnail_side > 0)
+std::string picture_option_conflicts(const CommandLine& line) {
+  if (line.picture.width == 0 && line.thumbnail_side == 0) return {};
+  if (line.picture.width > 0 && line.thumbnail_side > 0)
     return "--thumbnail and --size both set the picture's size; choose one";
-  const std::string size = line.thumbnail_side > 0
-                               ? "--thumbnail=" + std::to_string(line.thumbnail_side)
-                               : "--size=" + std::to_string(line.view.width) + "x" + std::to_string(line.view.height);
+  const std::string size =
+      line.thumbnail_side > 0
+          ? "--thumbnail=" + std::to_string(line.thumbnail_side)
+          : "--size=" + std::to_string(line.picture.width) + "x" + std::to_string(line.picture.height);
   if (line.adapter_chosen)
     return size + " is a display of its own: it cannot be combined with --adapter=" +
            adapter_kind_name(line.adapter);

@@ -17,30 +17,30 @@ ParsedCommandLine parse(Args args) {
   return parse_command_line(args);
 }
 
-TEST(ViewOptions, OffUnlessGivenAndTakenAnywhereBeforeTheFiles) {
+TEST(PictureOptions, OffUnlessGivenAndTakenAnywhereBeforeTheFiles) {
   ParsedCommandLine r = parse({"-v", "f.plt"});
   ASSERT_EQ(r.error, "");
-  EXPECT_FALSE(r.line.view.fit);
-  EXPECT_FALSE(r.line.view.light);
-  EXPECT_EQ(r.line.view.width, 0);
+  EXPECT_FALSE(r.line.picture.fit);
+  EXPECT_FALSE(r.line.picture.light);
+  EXPECT_EQ(r.line.picture.width, 0);
 
   r = parse({"--light", "-A4", "--size", "4000x3000", "f.plt", "--fit"});
   ASSERT_EQ(r.error, "");
-  EXPECT_TRUE(r.line.view.fit);
-  EXPECT_TRUE(r.line.view.light);
-  EXPECT_EQ(r.line.view.width, 4000);
-  EXPECT_EQ(r.line.view.height, 3000);
+  EXPECT_TRUE(r.line.picture.fit);
+  EXPECT_TRUE(r.line.picture.light);
+  EXPECT_EQ(r.line.picture.width, 4000);
+  EXPECT_EQ(r.line.picture.height, 3000);
   EXPECT_EQ(r.line.plotter_args, (Args{"penscope", "-A4"}));
   EXPECT_EQ(r.line.files, Args{"f.plt"});
 
   // After --, they are file names.
   r = parse({"--", "--fit"});
   ASSERT_EQ(r.error, "");
-  EXPECT_FALSE(r.line.view.fit);
+  EXPECT_FALSE(r.line.picture.fit);
   EXPECT_EQ(r.line.files, Args{"--fit"});
 }
 
-TEST(ViewOptions, SizesWithinTheBoundsAndNothingElse) {
+TEST(PictureOptions, SizesWithinTheBoundsAndNothingElse) {
   const struct {
     const char* value;
     int width, height;  // 0: refused
@@ -53,17 +53,17 @@ TEST(ViewOptions, SizesWithinTheBoundsAndNothingElse) {
       {"+4000x3000", 0, 0},      {"4000 x 3000", 0, 0},         {"4e3x3000", 0, 0},
   };
   for (const auto& c : cases) {
-    ViewOptions view;
-    const std::string error = parse_display_size(c.value, view);
+    PictureOptions picture;
+    const std::string error = parse_display_size(c.value, picture);
     if (c.width) {
       EXPECT_EQ(error, "") << c.value;
-      EXPECT_EQ(view.width, c.width) << c.value;
-      EXPECT_EQ(view.height, c.height) << c.value;
+      EXPECT_EQ(picture.width, c.width) << c.value;
+      EXPECT_EQ(picture.height, c.height) << c.value;
     } else {
       // One line naming the value as given.
       EXPECT_EQ(error.rfind("--size=" + std::string(c.value) + ": ", 0), 0u) << error;
       EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-      EXPECT_EQ(view.width, 0) << c.value;
+      EXPECT_EQ(picture.width, 0) << c.value;
     }
   }
   EXPECT_EQ(parse({"--size=63x100"}).error, "--size=63x100: each side must be 64 to 16384 pixels");
@@ -71,7 +71,7 @@ TEST(ViewOptions, SizesWithinTheBoundsAndNothingElse) {
   EXPECT_EQ(parse({"--size"}).error, "--size needs WIDTHxHEIGHT in pixels, e.g. --size=4000x3000");
 }
 
-TEST(ViewOptions, SizeIsADisplayOfItsOwn) {
+TEST(PictureOptions, SizeIsADisplayOfItsOwn) {
   EXPECT_EQ(parse({"--adapter=ega", "--size=800x600"}).error,
             "--size=800x600 is a display of its own: it cannot be combined with --adapter=ega");
   EXPECT_EQ(parse({"--size=800x600", "--adapter", "vga"}).error,
