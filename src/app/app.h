@@ -228,8 +228,10 @@ class WindowPreview final : public Clock {
   bool open(WindowFailure& failure, std::string& error);
 
   // The sink for one plot's pages, drawn on `pc`'s screen; `png` (may be null) also
-  // receives every page.
+  // receives every page. `pc` is looked at during pauses until plot_ended().
   PageSink& pages_for(const std::string& plot_name, const PcPlatform& pc, PageSink* png);
+  // The plot's machine is gone: nothing may look at it until the next plot's pages_for.
+  void plot_ended() { live_ = nullptr; }
 
   // Pauses last as long as on a plotter's screen; a key or click ends one early: the
   // clock then runs ahead by the time that is left.
@@ -295,8 +297,10 @@ class TerminalPreview final : public Clock {
   bool open(TerminalMode mode, bool read_keys, std::FILE* err, std::string& error);
 
   // The sink for one plot's pages, drawn on `pc`'s screen; `png` (may be null) also
-  // receives every page.
+  // receives every page. `pc` is looked at during pauses until plot_ended().
   PageSink& pages_for(const std::string& plot_name, const PcPlatform& pc, PageSink* png);
+  // The plot's machine is gone: nothing may look at it until the next plot's pages_for.
+  void plot_ended() { live_ = nullptr; }
 
   // Pauses last as long as on a plotter's screen, showing the page; a key ends one early:
   // the clock then runs ahead by the time that is left.

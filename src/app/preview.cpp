@@ -120,6 +120,14 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
                     : settings.terminal ? settings.terminal->pages_for(plot_name, pc, png_sink)
                     : thumbnail         ? static_cast<PageSink&>(thumbnail_page)
                                         : png;
+  // Declared after pc: pc outlives the window's and the terminal's look at it.
+  struct LiveScreen {
+    const PreviewSettings& settings;
+    ~LiveScreen() {
+      if (settings.window) settings.window->plot_ended();
+      if (settings.terminal) settings.terminal->plot_ended();
+    }
+  } live_screen{settings};
 
   Kernel kernel(standard_font());
   Run run(*options.plotter_input, kernel, pc, clock);
