@@ -1,5 +1,6 @@
-// The command interpreter: options, start-up, the read loop, the dispatch, the parameter
-// reader, console diagnostics and plot control.
+// The command interpreter: the plotter's options and paper tables, start-up, the read loop,
+// the dispatch table and plot control. The parameter reader and the diagnostics that
+// handlers use are core's (core/core.h); the handlers live in the floors below.
 #pragma once
 
 #include <cstdint>
