@@ -26,9 +26,9 @@ constexpr double kLongestSweep = 720.0;
 // RT's messages are AT's, worded for RT.
 void report_missing_point(Run& run, int relative, bool intermediate) {
   if (intermediate)
-    diag_print(run, relative ? "RT: missing Xi or Yi value\n" : "AT: missing Xi or Yi value\n", 1);
+    diag_print(run, relative ? "RT: missing Xi or Yi value\n" : "AT: missing Xi or Yi value\n", Diag::message);
   else
-    diag_print(run, relative ? "RT: missing Xe or Ye value\n" : "AT: missing Xe or Ye value\n", 1);
+    diag_print(run, relative ? "RT: missing Xe or Ye value\n" : "AT: missing Xe or Ye value\n", Diag::message);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ void circle_handler(Run& run) {
   Kernel& k = run.kernel;
   double r;
   if (!get_val(run, r)) {
-    diag_print(run, "CI: radius not specified\n", 1);
+    diag_print(run, "CI: radius not specified\n", Diag::message);
     return;
   }
   const int n = chord_count(360.0, chord_angle(run, r));
@@ -113,12 +113,12 @@ void arc_handler(Run& run, int relative) {
   Kernel& k = run.kernel;
   double x, y;
   if (!get_xy(run, x, y)) {
-    diag_print(run, relative ? "AR: missing x- or y-value\n" : "AA: missing x- or y-value\n", 1);
+    diag_print(run, relative ? "AR: missing x- or y-value\n" : "AA: missing x- or y-value\n", Diag::message);
     return;
   }
   double a;
   if (!get_val(run, a)) {
-    diag_print(run, relative ? "AR: missing arc angle\n" : "AA: missing arc angle\n", 1);
+    diag_print(run, relative ? "AR: missing arc angle\n" : "AA: missing arc angle\n", Diag::message);
     return;
   }
   double px, py;
@@ -251,7 +251,7 @@ void chord_tolerance_handler(Run& run) {
   else if (value == 0)
     run.plotter.chord_angle_mode = 1;
   else
-    diag_print(run, "CT: invalid argument\n", 1);
+    diag_print(run, "CT: invalid argument\n", Diag::message);
 }
 
 }  // namespace penscope

@@ -131,7 +131,7 @@ void encoded_polyline_handler(Run& run) {
       case '>': {
         int fraction;
         if (!decode_number(in, *base, fraction, hpgl2)) {
-          diag_print(run, "PE: missing fraction-value\n", 1);
+          diag_print(run, "PE: missing fraction-value\n", Diag::message);
           return finish();
         }
         divisor = std::pow(2.0, fraction);
@@ -146,11 +146,11 @@ void encoded_polyline_handler(Run& run) {
 
     int ex, ey;
     if (!decode_number(in, *base, ex, hpgl2)) {
-      diag_print(run, "PE: missing x-value\n", 1);
+      diag_print(run, "PE: missing x-value\n", Diag::message);
       return finish();
     }
     if (!decode_number(in, *base, ey, hpgl2)) {
-      diag_print(run, "PE: missing y-value\n", 1);
+      diag_print(run, "PE: missing y-value\n", Diag::message);
       return finish();
     }
     double x = ex / divisor, y = ey / divisor;

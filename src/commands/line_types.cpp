@@ -19,7 +19,7 @@ void line_type_handler(Run& run) {
 void set_line_type(Run& run, double type) {
   Kernel& k = run.kernel;
   if (type < 0) {
-    diag_print(run, "Adaptive line type", 0);
+    diag_print(run, "Adaptive line type", Diag::not_implemented);
     return;
   }
   // LT 0..6 are the kernel's styles 2..8.

@@ -25,7 +25,7 @@ void pen_handler(Run& run, int16_t down) {
   double x, y;
   if (!get_val(run, x)) return;
   if (!get_val(run, y)) {
-    diag_print(run, down ? "PD: missing y-value\n" : "PU: missing y-value\n", 1);
+    diag_print(run, down ? "PD: missing y-value\n" : "PU: missing y-value\n", Diag::message);
     return;
   }
   if (down) page_marked(run, 1);
@@ -56,7 +56,7 @@ void plot_handler(Run& run, int relative) {
     return;
   }
   if (!get_val(run, y)) {
-    diag_print(run, relative ? "PR: missing value\n" : "PA: missing value\n", 1);
+    diag_print(run, relative ? "PR: missing value\n" : "PA: missing value\n", Diag::message);
     return;
   }
   ps.plot_relative = static_cast<int16_t>(relative);

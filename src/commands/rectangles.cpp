@@ -37,7 +37,7 @@ void rectangle_handler(Run& run, int flags) {
   k.gfx_where(x0, y0);
   double x, y;
   if (!get_xy(run, x, y)) {
-    diag_print(run, missing_corner_message(flags), 1);
+    diag_print(run, missing_corner_message(flags), Diag::message);
     return;
   }
   if (flags & kRectangleRelative) {
@@ -54,15 +54,15 @@ void wedge_handler(Run& run) {
   double r, a, s;
   // WG shares EW's messages.
   if (!get_val(run, r)) {
-    diag_print(run, "EW: missing radius\n", 1);
+    diag_print(run, "EW: missing radius\n", Diag::message);
     return;
   }
   if (!get_val(run, a)) {
-    diag_print(run, "EW: missing start_ang\n", 1);
+    diag_print(run, "EW: missing start_ang\n", Diag::message);
     return;
   }
   if (!get_val(run, s)) {
-    diag_print(run, "EW: missing sweep angle\n", 1);
+    diag_print(run, "EW: missing sweep angle\n", Diag::message);
     return;
   }
   double cx, cy;

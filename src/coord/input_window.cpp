@@ -20,15 +20,15 @@ void input_window_handler(Run& run) {
     return;
   }
   if (!get_val(run, y1)) {
-    diag_print(run, "Error: expecting y1 from IW instruction\n", 1);
+    diag_print(run, "Error: expecting y1 from IW instruction\n", Diag::message);
     return;
   }
   if (!get_xy(run, x2, y2)) {
-    diag_print(run, "IW:  missing x2 or y2 argument\n", 1);
+    diag_print(run, "IW:  missing x2 or y2 argument\n", Diag::message);
     return;
   }
   if (x2 == x1 || y2 == y1) {
-    diag_print(run, "Error: zero range in X or Y in SC instruction\n", 1);
+    diag_print(run, "Error: zero range in X or Y in SC instruction\n", Diag::message);
     return;
   }
   ps.input_window = {x1, y1, x2, y2};

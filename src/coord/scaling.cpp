@@ -51,7 +51,7 @@ void scaling_points_handler(Run& run, int relative) {
       if (relative)
         std::fputs("IR: missing P2 y-value\n", run.console.out);
       else
-        diag_print(run, "IP: missing P2 y-value\n", 1);
+        diag_print(run, "IP: missing P2 y-value\n", Diag::message);
       return;
     default:
       ps.p1 = {place_x(v[0]), place_y(v[1])};
@@ -70,11 +70,11 @@ void scale_handler(Run& run) {
     return;
   }
   if (!get_val(run, xmax)) {
-    diag_print(run, "Error: expecting x_2 from SC instruction\n", 1);
+    diag_print(run, "Error: expecting x_2 from SC instruction\n", Diag::message);
     return;
   }
   if (!get_xy(run, ymin, ymax)) {
-    diag_print(run, "SC: missing y1 or y2 argument\n", 1);
+    diag_print(run, "SC: missing y1 or y2 argument\n", Diag::message);
     return;
   }
   double type_value = 0;
@@ -83,7 +83,7 @@ void scale_handler(Run& run) {
 
   auto zero_range = [&] {
     if (xmin == xmax || ymin == ymax) {
-      diag_print(run, "Error: zero range in X or Y in SC instruction\n", 1);
+      diag_print(run, "Error: zero range in X or Y in SC instruction\n", Diag::message);
       return true;
     }
     return false;
@@ -96,7 +96,7 @@ void scale_handler(Run& run) {
     case 1: {  // isotropic: the slack goes left/right or below/above in these shares
       double left = 50, bottom = 50;
       if (get_val(run, left) && !get_val(run, bottom)) {
-        diag_print(run, "Error: expecting bottom argument from SC instruction\n", 1);
+        diag_print(run, "Error: expecting bottom argument from SC instruction\n", Diag::message);
         return;
       }
       if (zero_range()) return;
@@ -121,7 +121,7 @@ void scale_handler(Run& run) {
     case 2: {  // point factor: the second and fourth values are plotter units per user unit
       const double xfactor = xmax, yfactor = ymax;
       if (xfactor == 0 || yfactor == 0) {
-        diag_print(run, "Error: x-factor or y-factor in type-2 SC instruction is zero\n", 1);
+        diag_print(run, "Error: x-factor or y-factor in type-2 SC instruction is zero\n", Diag::message);
         return;
       }
       xmax = std::fabs(ps.p2.x - ps.p1.x) / xfactor + xmin;
@@ -152,7 +152,7 @@ void plot_size_handler(Run& run, int16_t plotter_type) {
   PlotterState& ps = run.plotter;
   double lx = ps.plot_size_default.x, ly = ps.plot_size_default.y;
   if (get_val(run, lx) && !get_val(run, ly)) {
-    diag_print(run, "PS: missing y-parameter\n", 1);
+    diag_print(run, "PS: missing y-parameter\n", Diag::message);
     return;
   }
   // The paper cannot change size once something is drawn on it.

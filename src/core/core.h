@@ -20,9 +20,13 @@ int get_xy(Run& run, double& x, double& y);
 
 // ---- Console diagnostics ----
 
-// With as_is the text is printed as it stands, otherwise as "<text> instruction not
-// implimented". Silent unless the option db was given.
-void diag_print(Run& run, const char* text, int as_is);
+// How diag_print shows its text.
+enum class Diag {
+  not_implemented,  // "<text> instruction not implimented", text a mnemonic
+  message,          // the text as it stands, its line end included
+};
+// Silent unless the option db was given.
+void diag_print(Run& run, const char* text, Diag kind);
 void report_invalid_command(Run& run, int c1, int c2);
 
 // ---- The page mark ----

@@ -3,9 +3,9 @@
 
 namespace penscope {
 
-void diag_print(Run& run, const char* text, int as_is) {
+void diag_print(Run& run, const char* text, Diag kind) {
   if (!run.debug_output) return;
-  if (as_is)
+  if (kind == Diag::message)
     std::fputs(text, run.console.out);
   else  // "implimented": the program's own spelling, kept on purpose
     std::fprintf(run.console.out, "%s instruction not implimented\n", text);

@@ -159,7 +159,7 @@ int get_val(Run& run, double& value) {
   if (c != ',' && !is_blank(c)) in.unget(c);
 
   if (n == 0) {
-    diag_print(run, "? Null argument in get_val ()\n", 1);
+    diag_print(run, "? Null argument in get_val ()\n", Diag::message);
     return 0;
   }
   value = decimal_value(text);
@@ -169,7 +169,7 @@ int get_val(Run& run, double& value) {
 int get_xy(Run& run, double& x, double& y) {
   if (!get_val(run, x)) return 0;
   if (!get_val(run, y)) {
-    diag_print(run, "get_xy():  missing y-value\n", 1);
+    diag_print(run, "get_xy():  missing y-value\n", Diag::message);
     return 0;
   }
   return 1;

@@ -39,12 +39,12 @@ void consume(Run& run, int count) {
 // Instructions the program knows but does not draw.
 void silent(Run& run, const Instruction& self) { consume(run, self.arg); }
 void report_then_consume(Run& run, const Instruction& self) {
-  diag_print(run, self.name, 0);
+  diag_print(run, self.name, Diag::not_implemented);
   consume(run, self.arg);
 }
 void consume_then_report(Run& run, const Instruction& self) {
   consume(run, self.arg);
-  diag_print(run, self.name, 0);
+  diag_print(run, self.name, Diag::not_implemented);
 }
 
 // MG: the message runs to the next ';'.
@@ -237,7 +237,7 @@ constexpr int fold(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 // ESC . x: the sequences that carry parameters run to a ':'. None has an effect.
 void device_control(Run& run, int c2) {
   if (c2 != '.') {
-    diag_print(run, "Unknown escape sequence encountered\n", 1);
+    diag_print(run, "Unknown escape sequence encountered\n", Diag::message);
     return;
   }
   const int letter = run.input.get();

@@ -59,24 +59,24 @@ void begin_plot(Run& run) {
         break;
       case 2:
         if (!get_val(run, ignored)) {
-          diag_print(run, "BP: missing argument to number of copies\n", 1);
+          diag_print(run, "BP: missing argument to number of copies\n", Diag::message);
           return;
         }
         break;
       case 3:
         if (!get_val(run, ignored)) {
-          diag_print(run, "BP: missing file disposition code\n", 1);
+          diag_print(run, "BP: missing file disposition code\n", Diag::message);
           return;
         }
         break;
       case 4:
         if (!get_val(run, ignored)) {
-          diag_print(run, "BP: incomplete 'unfinished plot' rendering code\n", 1);
+          diag_print(run, "BP: incomplete 'unfinished plot' rendering code\n", Diag::message);
           return;
         }
         break;
       default:
-        diag_print(run, "BP: invalid kind parameter\n", 1);
+        diag_print(run, "BP: invalid kind parameter\n", Diag::message);
         return;
     }
   }

@@ -35,7 +35,7 @@ void size_handler(Run& run, int relative) {
   (relative ? ps.sr_size : ps.si_size) = defaults;
   double w = defaults.x, h = defaults.y;
   if (get_val(run, w) && !get_val(run, h)) {
-    diag_print(run, relative ? "SR: missing height parameter\n" : "SI: missing height parameter\n", 1);
+    diag_print(run, relative ? "SR: missing height parameter\n" : "SI: missing height parameter\n", Diag::message);
     return;
   }
   set_char_size(run, clamp_value(w), clamp_value(h), relative);
@@ -112,7 +112,7 @@ void vertical_handler(Run& run) {
   const int m = truncate_to<int>(n);
   double line_feed;
   // "implimented" is the message's own spelling.
-  if (get_val(run, line_feed)) diag_print(run, "DV: linefeed parameter not implimented\n", 1);
+  if (get_val(run, line_feed)) diag_print(run, "DV: linefeed parameter not implimented\n", Diag::message);
 
   // The advance turns by the rotation and the glyphs turn back by as much, so they stay
   // upright whichever way the run goes.

@@ -134,14 +134,14 @@ void label_origin_handler(Run& run) {
   if ((n >= 1 && n <= 9) || (n >= 11 && n <= 19))
     run.plotter.label_origin = static_cast<int16_t>(n);
   else
-    diag_print(run, "LO: value out of range\n", 1);
+    diag_print(run, "LO: value out of range\n", Diag::message);
 }
 
 void transparent_data_handler(Run& run) {
   double value = 0;
   get_val(run, value);
   if (value != 0 && value != 1) {
-    diag_print(run, "TD: value out of range\n", 1);
+    diag_print(run, "TD: value out of range\n", Diag::message);
     return;
   }
   run.kernel.gfx_set_transparent(value == 1 ? 1 : 0);
