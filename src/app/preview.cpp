@@ -259,6 +259,7 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   const int jobs = line.jobs > 0 ? line.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   int status = 0;
   if (line.files.empty()) {
+    options.plotter_input = std::make_unique<PlotInput>(stdin, false);  // left open at the end
     status = preview_plot(options, settings, clock);
   } else if (jobs > 1 && line.files.size() > 1) {
     status = preview_at_once(line.files, options, settings, jobs);

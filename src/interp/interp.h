@@ -26,7 +26,9 @@ struct ViewerOptions {
   int display_width = 0, display_height = 0;
   bool hpgl2 = false;        // penscope's --hpgl2: the HP-GL/2 instructions draw
   std::string file_name;     // empty: standard input
-  std::unique_ptr<PlotInput> plotter_input;  // null when the file could not be opened
+  // What the plot is read from, opened by the caller (open_plot_file, or standard input);
+  // null when the file could not be opened.
+  std::unique_ptr<PlotInput> plotter_input;
 };
 
 extern const PaperSize paper_table[10];           // plotter types 0, 2, 3
@@ -40,7 +42,8 @@ struct ParsedOptions {
   int exit_status = 0;
 };
 
-// args[0] is the program path. hpgl_env is the HPGL variable's value, or null.
+// args[0] is the program path. hpgl_env is the HPGL variable's value, or null. The first
+// argument after the options is the file name; nothing is opened.
 ParsedOptions parse_options(const std::vector<std::string>& args, const char* hpgl_env, std::FILE* out);
 
 // The name messages begin with: the first argument after its last ':', '\' or '/',

@@ -170,12 +170,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args, const char* hp
     options.video_mode = 0;
   }
 
-  if (next < args.size()) {
-    options.file_name = args[next];
-    options.plotter_input = open_plot_file(options.file_name);
-  } else {
-    options.plotter_input = std::make_unique<PlotInput>(stdin, false);
-  }
+  if (next < args.size()) options.file_name = args[next];
   return result;
 }
 

@@ -78,39 +78,34 @@ TEST(ParseOptions, AppliesTheOptionTable) {
     EXPECT_EQ(o.video_mode, c.video_mode);
     EXPECT_EQ(o.plotter_type, c.plotter_type);
     EXPECT_EQ(o.debug, c.debug);
-    EXPECT_NE(o.plotter_input, nullptr);
   }
 }
 
-TEST(ParseOptions, OpensTheFileOrStandardInput) {
+TEST(ParseOptions, NamesTheFileAndOpensNothing) {
   testing::CapturedStream out;
   ParsedOptions file = parse_options({"penscope", kPlot, "ignored"}, nullptr, out.file());
   ASSERT_TRUE(file.ok);
   EXPECT_EQ(file.options.file_name, kPlot);
-  ASSERT_NE(file.options.plotter_input, nullptr);
-  EXPECT_EQ(file.options.plotter_input->get(), 'I');
+  EXPECT_EQ(file.options.plotter_input, nullptr);
 
   ParsedOptions standard_input = parse_options({"penscope", "-A"}, nullptr, out.file());
   EXPECT_EQ(standard_input.options.file_name, "");
-  EXPECT_NE(standard_input.options.plotter_input, nullptr);
-
-  // A name that cannot be read leaves the input absent; the start-up reports it.
-  const std::string long_name = "/tmp/" + std::string(600, 'n') + ".hpgl";
-  for (const std::string& name : {std::string("/nonexistent/plot.hpgl"), std::string("/tmp"), long_name}) {
-    ParsedOptions missing = parse_options({"penscope", name}, nullptr, out.file());
-    EXPECT_TRUE(missing.ok) << name;
-    EXPECT_EQ(missing.options.file_name, name);
-    EXPECT_EQ(missing.options.plotter_input, nullptr) << name;
-  }
+  EXPECT_EQ(standard_input.options.plotter_input, nullptr);
   EXPECT_EQ(out.text(), "");
 }
 
-TEST(ParseOptions, OpensInBinarySoTheReaderTranslatesLineEnds) {
-  testing::CapturedStream out;
-  ParsedOptions parsed = parse_options({"penscope", kPlot}, nullptr, out.file());
-  ASSERT_NE(parsed.options.plotter_input, nullptr);
-  const std::string text = testing::rest_of(*parsed.options.plotter_input);
+TEST(OpenPlotFile, ReadsInBinaryAndRefusesWhatCannotBeRead) {
+  // Binary, so that the reader translates line ends itself.
+  std::unique_ptr<PlotInput> input = open_plot_file(kPlot);
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->get(), 'I');
+  const std::string text = testing::rest_of(*input);
   EXPECT_EQ(text.substr(text.size() - 4), "PU;\n");
+
+  // A name that cannot be read gives no input; the start-up reports it.
+  const std::string long_name = "/tmp/" + std::string(600, 'n') + ".hpgl";
+  for (const std::string& name : {std::string("/nonexistent/plot.hpgl"), std::string("/tmp"), long_name})
+    EXPECT_EQ(open_plot_file(name), nullptr) << name;
 }
 
 TEST(ProgramName, TakesTheLastPathPartLowerCased) {
