@@ -74,16 +74,10 @@ inline void for_each_page(const std::vector<std::filesystem::path>& files, int w
     if (!options.plotter_input) continue;
     PcPlatform pc;
     NullClock clock;
-    Kernel kernel(standard_font());
     PassPages pass(take);
-    Run run(*options.plotter_input, kernel, pc, clock);
-    run.pages = &pass;
-    run.console.out = sink;
-    run.console.err = sink;
-    run.pauses_enabled = false;
-    if (!start_up(run, options)) continue;
-    read_loop(run);
-    pass.plot_finished(pc.surface(), run.kernel.g.bios_mode);
+    Interpreter plot(*options.plotter_input, pc, clock, {sink, sink}, &pass);
+    if (!plot.interpret(options)) continue;
+    pass.plot_finished(pc.surface(), plot.kernel.g.bios_mode);
   }
   std::fclose(sink);
 }

@@ -13,20 +13,14 @@
 #include <sstream>
 #include <string>
 
-#include "interp/interp.h"
-#include "labels/labels.h"
-#include "platform/platform.h"
+#include "bench_pages.h"
 #include "video/video.h"
 
 namespace {
 
 using namespace penscope;
 
-class NullClock final : public Clock {
- public:
-  std::time_t now() override { return 0; }
-  void yield() override {}
-};
+using bench::NullClock;
 
 std::string text_plot_path() {
   const char* path = std::getenv("PENSCOPE_TEXT_PLOT");
@@ -49,14 +43,8 @@ void BM_TextPlotWholeRun(benchmark::State& state) {
     std::unique_ptr<PlotInput> input = PlotInput::from_string(plot.data(), plot.size());
     PcPlatform pc;
     NullClock clock;
-    Kernel kernel(standard_font());
-    Run run(*input, kernel, pc, clock);
-    run.console.out = sink;
-    run.console.err = sink;
-    run.pauses_enabled = false;
-    ViewerOptions options;
-    if (!start_up(run, options)) state.SkipWithError("start-up failed");
-    read_loop(run);
+    Interpreter interpreter(*input, pc, clock, {sink, sink});
+    if (!interpreter.interpret(ViewerOptions{})) state.SkipWithError("start-up failed");
     benchmark::DoNotOptimize(pc.surface().pixels().data());
   }
   std::fclose(sink);

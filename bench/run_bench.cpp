@@ -51,14 +51,8 @@ void BM_WholeRun(benchmark::State& state) {
     std::unique_ptr<PlotInput> input = PlotInput::from_string(plot.data(), plot.size());
     PcPlatform pc;
     NullClock clock;
-    Kernel kernel(standard_font());
-    Run run(*input, kernel, pc, clock);
-    run.console.out = sink;
-    run.console.err = sink;
-    run.pauses_enabled = false;
-    ViewerOptions options;
-    if (!start_up(run, options)) state.SkipWithError("start-up failed");
-    read_loop(run);
+    Interpreter interpreter(*input, pc, clock, {sink, sink});
+    if (!interpreter.interpret(ViewerOptions{})) state.SkipWithError("start-up failed");
     benchmark::DoNotOptimize(pc.surface().pixels().data());
   }
   std::fclose(sink);
@@ -80,15 +74,9 @@ void generated_run(benchmark::State& state, const char* kind, bool hpgl2) {
     std::unique_ptr<PlotInput> input = open_plot_file(file);
     PcPlatform pc;
     NullClock clock;
-    Kernel kernel(standard_font());
-    Run run(*input, kernel, pc, clock);
-    run.console.out = sink;
-    run.console.err = sink;
-    run.pauses_enabled = false;
-    run.hpgl2 = hpgl2;
-    ViewerOptions options;
-    if (!start_up(run, options)) state.SkipWithError("start-up failed");
-    read_loop(run);
+    Interpreter interpreter(*input, pc, clock, {sink, sink});
+    interpreter.run.hpgl2 = hpgl2;
+    if (!interpreter.interpret(ViewerOptions{})) state.SkipWithError("start-up failed");
     benchmark::DoNotOptimize(pc.surface().pixels().data());
   }
   std::fclose(sink);
@@ -130,18 +118,14 @@ void BM_SizedRun(benchmark::State& state) {
   const std::string& plot = generated_plot();
   std::FILE* sink = std::fopen("/dev/null", "w");
   PcPlatform pc;
+  ViewerOptions sized;
+  sized.display_width = 4000;
+  sized.display_height = 3000;
   for (auto _ : state) {
     std::unique_ptr<PlotInput> input = PlotInput::from_string(plot.data(), plot.size());
     NullClock clock;
-    Kernel kernel(standard_font());
-    Run run(*input, kernel, pc, clock);
-    run.console = {sink, sink};
-    run.pauses_enabled = false;
-    ViewerOptions options;
-    options.display_width = 4000;
-    options.display_height = 3000;
-    if (!start_up(run, options)) state.SkipWithError("start-up failed");
-    read_loop(run);
+    Interpreter interpreter(*input, pc, clock, {sink, sink});
+    if (!interpreter.interpret(sized)) state.SkipWithError("start-up failed");
     benchmark::DoNotOptimize(pc.surface().pixels().data());
   }
   std::fclose(sink);
@@ -154,15 +138,12 @@ void BM_WriteSizedPng(benchmark::State& state) {
   std::unique_ptr<PlotInput> input = PlotInput::from_string(plot.data(), plot.size());
   PcPlatform pc;
   NullClock clock;
-  Kernel kernel(standard_font());
-  Run run(*input, kernel, pc, clock);
   std::FILE* sink = std::fopen("/dev/null", "w");
-  run.console = {sink, sink};
+  Interpreter interpreter(*input, pc, clock, {sink, sink});
   ViewerOptions options;
   options.display_width = 4000;
   options.display_height = 3000;
-  if (!start_up(run, options)) state.SkipWithError("start-up failed");
-  read_loop(run);
+  if (!interpreter.interpret(options)) state.SkipWithError("start-up failed");
   std::fclose(sink);
   const std::string path = "/tmp/penscope-bench-sized.png";
   for (auto _ : state) {

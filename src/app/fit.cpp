@@ -215,24 +215,20 @@ void PageFitter::measure_plot(PlotInput& input, const ViewerOptions& options, Ad
   thumbnail_sides_.reset();
   PcPlatform pc(adapter);
   pc.keep_no_screen();
-  Kernel kernel(standard_font());
-  Run run(input, kernel, pc, clock);
-  run.console = {silent, silent};
-  run.pauses_enabled = false;
   FitFrame measuring;
   measuring.measuring = true;
   MeasuredPages pages(measuring, measured_, static_cast<size_t>(max_pages), thumbnail);
-  run.pages = &pages;
+  Interpreter plot(input, pc, clock, {silent, silent}, &pages);
   // A plot that cannot start (no display) measures nothing; the second reading says why.
-  if (!start_up(run, options)) return;
-  kernel.gfx_set_fit_frame(&measuring);
-  reapply_input_window(run);
-  read_loop(run);
-  pages.plot_finished(pc.surface(), kernel.g.bios_mode);
+  if (!plot.start(options)) return;
+  plot.kernel.gfx_set_fit_frame(&measuring);
+  reapply_input_window(plot.run);
+  plot.read();
+  pages.plot_finished(pc.surface(), plot.kernel.g.bios_mode);
   if (!thumbnail) return;
   for (size_t i = 0; i < measured_.size() && !thumbnail_sides_; ++i) {
     if (!thumbnail->contains(static_cast<int>(i) + 1)) continue;
-    if (const std::optional<FittedSides> sides = fitted_sides(measured_[i], run))
+    if (const std::optional<FittedSides> sides = fitted_sides(measured_[i], plot.run))
       thumbnail_sides_ = Sides{sides->width, sides->height};
   }
 }

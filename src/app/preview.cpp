@@ -129,21 +129,16 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
     }
   } live_screen{settings};
 
-  Kernel kernel(standard_font());
-  Run run(*options.plotter_input, kernel, pc, clock);
-  run.pages = &pages;
-  run.console = console;
+  if (settings.picture.fit) fitter.show_on(pages);
+  Interpreter plot(*options.plotter_input, pc, clock, console, settings.picture.fit ? &fitter : &pages);
+  Run& run = plot.run;
   run.pauses_enabled = settings.pauses_enabled;
-  if (settings.picture.fit) {
-    fitter.show_on(pages);
-    run.pages = &fitter;
-  }
   PageTally tally(*run.pages);
   const bool ranged = !settings.pages.every_page() && !thumbnail;
   if (ranged) run.pages = &tally;
-  if (!start_up(run, options)) return 1;
+  if (!plot.start(options)) return 1;
   if (settings.picture.fit) fitter.begin(run);
-  read_loop(run);
+  plot.read();
   const auto finish = [&](int status) {
     if (ranged && tally.pages() > 0 && settings.pages.last_named() > tally.pages())
       std::fprintf(console.err, "penscope: %s: --pages=%s: the plot has only %d page%s\n", plot_name.c_str(),

@@ -65,6 +65,29 @@ void read_loop(Run& run);
 // begin the next one.
 void dispatch(Run& run, int c1, int c2);
 
+// One plot interpreted: the kernel and the run, assembled the one way for the program,
+// --fit's readings, the tests, the benchmarks and the fuzzer. The caller owns the input, the
+// machine and the clock; pages go to `pages` (null: they stay on the screen). Pauses are off
+// unless the caller turns them on (run.pauses_enabled).
+class Interpreter {
+ public:
+  Interpreter(PlotInput& input, PcPlatform& pc, Clock& clock, const Console& console, PageSink* pages = nullptr);
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
+
+  bool start(const ViewerOptions& options) { return start_up(run, options); }
+  void read() { read_loop(run); }
+  // start(), then read() when it succeeded; false when start-up failed (it said why).
+  bool interpret(const ViewerOptions& options) {
+    if (!start(options)) return false;
+    read();
+    return true;
+  }
+
+  Kernel kernel;
+  Run run;
+};
+
 // The HP-GL/2 instructions --hpgl2 draws, in the order the closing hint names them.
 inline constexpr const char* kHpgl2Hinted[] = {"PM", "FP", "EP", "PW", "WU", "LA",
                                                "UL", "RO", "PC", "NP", "CR", "RF"};

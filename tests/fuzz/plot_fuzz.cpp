@@ -42,12 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const bool hpgl2 : {false, true}) {
     auto input = PlotInput::from_string(reinterpret_cast<const char*>(data + 1), size - 1);
     PcPlatform pc(kinds[choice & 3]);
-    Kernel kernel(standard_font());
-    Run run(*input, kernel, pc, clock);
-    run.console = {sink, sink};
-    run.pauses_enabled = false;
     options.hpgl2 = hpgl2;
-    if (start_up(run, options)) read_loop(run);
+    Interpreter(*input, pc, clock, {sink, sink}).interpret(options);
   }
 
   // Again as --fit shows it, on a virtual display of a size the choice gives: a measuring
@@ -60,16 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fitter.measure_plot(*first, options, AdapterKind::vga, kDefaultMaxPages, sink, clock);
   auto second = PlotInput::from_string(reinterpret_cast<const char*>(data + 1), size - 1);
   PcPlatform fitted_pc;
-  Kernel fitted_kernel(standard_font());
-  Run fitted(*second, fitted_kernel, fitted_pc, clock);
-  fitted.console = {sink, sink};
-  fitted.pauses_enabled = false;
   NoPages pages;
   fitter.show_on(pages);
-  fitted.pages = &fitter;
-  if (start_up(fitted, options)) {
-    fitter.begin(fitted);
-    read_loop(fitted);
+  Interpreter fitted(*second, fitted_pc, clock, {sink, sink}, &fitter);
+  if (fitted.start(options)) {
+    fitter.begin(fitted.run);
+    fitted.read();
   }
   return 0;
 }

@@ -22,11 +22,11 @@ std::string CapturedStream::text() {
 }
 
 TestRun::TestRun(const std::string& plot, AdapterKind kind)
-    : input(PlotInput::from_string(plot.data(), plot.size())), pc(kind), run(*input, kernel, pc, clock) {
-  run.console.out = out.file();
-  run.console.err = err.file();
-  run.pauses_enabled = false;
-}
+    : input(PlotInput::from_string(plot.data(), plot.size())),
+      pc(kind),
+      interpreter(*input, pc, clock, {out.file(), err.file()}),
+      kernel(interpreter.kernel),
+      run(interpreter.run) {}
 
 bool TestRun::start(int16_t paper, int16_t video_mode, int16_t plotter_type, int16_t debug) {
   ViewerOptions options;
@@ -34,10 +34,10 @@ bool TestRun::start(int16_t paper, int16_t video_mode, int16_t plotter_type, int
   options.video_mode = video_mode;
   options.plotter_type = plotter_type;
   options.debug = debug;
-  return start_up(run, options);
+  return interpreter.start(options);
 }
 
-void TestRun::interpret() { read_loop(run); }
+void TestRun::interpret() { interpreter.read(); }
 
 TestRun& TestRun::go(int16_t paper, int16_t video_mode, int16_t plotter_type, int16_t debug) {
   if (start(paper, video_mode, plotter_type, debug)) interpret();

@@ -67,8 +67,9 @@ struct TestRun {
   PcPlatform pc;
   FakeClock clock;
   CapturedStream out, err;
-  Kernel kernel{standard_font()};
-  Run run;
+  Interpreter interpreter;
+  Kernel& kernel;
+  Run& run;
 };
 
 // Path of a file under tests/fixtures.
