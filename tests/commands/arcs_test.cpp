@@ -231,34 +231,6 @@ TEST(Arcs, ThreePointsWithoutACircleDrawStraightLines) {
   EXPECT_EQ(rest_of(t.run.input), "5;");
 }
 
-TEST(Arcs, FaultyParametersReportAndDrawNothing) {
-  struct Case {
-    const char* plot;
-    const char* message;
-  } cases[] = {
-      {"CI;", "CI: radius not specified\n"},
-      {"AA;", "AA: missing x- or y-value\n"},
-      {"AA5;", "get_xy():  missing y-value\nAA: missing x- or y-value\n"},
-      {"AA1,2;", "AA: missing arc angle\n"},
-      {"AR;", "AR: missing x- or y-value\n"},
-      {"AR1,2;", "AR: missing arc angle\n"},
-      {"AT;", "AT: missing Xi or Yi value\n"},
-      {"AT1,2;", "AT: missing Xe or Ye value\n"},
-      {"AT1,2,3;", "get_xy():  missing y-value\nAT: missing Xe or Ye value\n"},
-      {"RT;", "RT: missing Xi or Yi value\n"},
-      {"RT1,2;", "RT: missing Xe or Ye value\n"},
-  };
-  for (const auto& c : cases) {
-    TestRun t(std::string("PU100,100;PD;") + c.plot);
-    t.start();
-    LineRecording rec(t.run.kernel);
-    t.interpret();
-    EXPECT_EQ(t.out_text(), c.message) << c.plot;
-    EXPECT_EQ(rec.size(), 0u) << c.plot;
-    EXPECT_EQ(t.lit_pixels(), 0) << c.plot;
-  }
-}
-
 TEST(Arcs, SymbolModeMarksTheCentreButNotAThreePointArc) {
   // An asterisk of SI 0.4,0.6 centred on a pixel lights its column from 4 rows above to 6
   // below it. The

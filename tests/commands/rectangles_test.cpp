@@ -1,5 +1,5 @@
-// EA, ER, RA, RR, EW and WG: the outline's sides in order, the wedge's radii and arc, the
-// messages. A size on the VGA 640 x 480 mode: plotter x 1000 and 3000 are columns 58 and
+// EA, ER, RA, RR, EW and WG: the outline's sides in order, the wedge's radii and arc (their
+// messages are in faulty_parameters_test.cpp). A size on the VGA 640 x 480 mode: plotter x 1000 and 3000 are columns 58 and
 // 175, y 1000 and 3000 rows 416 and 291.
 #include <gtest/gtest.h>
 
@@ -107,33 +107,6 @@ TEST(Wedges, SymbolModeMarksTheCentre) {
   TestRun plain("PU2000,2000;EW1000,0,90;");
   plain.go();
   EXPECT_EQ(plain.pixel(117, 356), 0);
-}
-
-TEST(Shapes, FaultyParametersReportAndDrawNothing) {
-  struct Case {
-    const char* plot;
-    const char* message;
-  } cases[] = {
-      {"EA;", "EA: missing argument\n"},
-      {"ER;", "ER: missing argument\n"},
-      {"RA;", "RA: missing argument\n"},
-      {"RR5;", "get_xy():  missing y-value\nRR: missing argument\n"},
-      {"EW;", "EW: missing radius\n"},
-      {"EW100;", "EW: missing start_ang\n"},
-      {"EW100,0;", "EW: missing sweep angle\n"},
-      {"WG;", "EW: missing radius\n"},
-      {"WG100,0;", "EW: missing sweep angle\n"},
-  };
-  for (const auto& c : cases) {
-    TestRun t(std::string("PU1000,1000;") + c.plot);
-    t.start();
-    LineRecording rec(t.run.kernel);
-    t.interpret();
-    EXPECT_EQ(t.out_text(), c.message) << c.plot;
-    EXPECT_EQ(rec.size(), 0u) << c.plot;
-    EXPECT_EQ(t.lit_pixels(), 0) << c.plot;
-    EXPECT_EQ(page_marked(t.run, 0), 0) << c.plot;
-  }
 }
 
 }  // namespace
