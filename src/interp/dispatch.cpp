@@ -16,17 +16,24 @@ namespace {
 constexpr int kEsc = 0x1B;
 constexpr int kAll = -1;  // consume every parameter there is
 
-struct Instruction;
-using Handler = void (*)(Run& run, const Instruction& self);
+// Every row's handler: the run, and the row's argument (a mode, flags or a parameter count).
+using Handler = void (*)(Run& run, int arg);
+
+// The plotter reports some instructions as not implemented, before or after consuming their
+// parameters.
+enum class Report { none, first, last };
+
+constexpr int kNoHint = -1;
 
 struct Instruction {
   char name[3];     // as the not-implemented message prints it
   Handler handler;
   int arg;          // the handler's mode, flags or parameter count
-  // With --hpgl2 this one runs instead; without, an instruction with a hint is one that
-  // --hpgl2 would draw, and is remembered as skipped.
+  // With --hpgl2 this one runs instead (with the same argument); without, an instruction
+  // with a hint is one that --hpgl2 would draw, and is remembered as skipped.
   Handler hpgl2 = nullptr;
-  int hint = -1;    // its place in kHpgl2Hinted
+  int hint = kNoHint;  // its place in kHpgl2Hinted
+  Report report = Report::none;
 };
 
 // Reads up to `count` parameters (kAll: until there is none) and drops them.
@@ -35,27 +42,26 @@ void consume(Run& run, int count) {
   for (int i = 0; count == kAll || i < count; ++i)
     if (!get_val(run, ignored)) break;
 }
-
-// Instructions the program knows but does not draw.
-void silent(Run& run, const Instruction& self) { consume(run, self.arg); }
-void report_then_consume(Run& run, const Instruction& self) {
-  diag_print(run, self.name, Diag::not_implemented);
-  consume(run, self.arg);
+template <int count>
+void consume_n(Run& run, int) {
+  consume(run, count);
 }
-void consume_then_report(Run& run, const Instruction& self) {
-  consume(run, self.arg);
-  diag_print(run, self.name, Diag::not_implemented);
+
+// A handler that reads all it needs from the plot and the run: the row's argument is not its.
+template <void (*handler)(Run&)>
+void plain(Run& run, int) {
+  handler(run);
 }
 
 // MG: the message runs to the next ';'.
-void skip_message(Run& run, const Instruction&) {
+void skip_message(Run& run, int) {
   int c;
   do c = run.input.get();
   while (c != ';' && c != PlotInput::end_of_input);
 }
 
 // SM: the very next character chooses the symbol, or switches symbol mode off.
-void symbol_mode(Run& run, const Instruction&) {
+void symbol_mode(Run& run, int) {
   const int c = run.input.get();
   if (c != ';' && c >= 0x21 && c <= 0x7E) {
     run.plotter.symbol_char = static_cast<uint8_t>(c);
@@ -66,135 +72,146 @@ void symbol_mode(Run& run, const Instruction&) {
 }
 
 // ES: two values, the second read even when the first is missing.
-void extra_space(Run& run, const Instruction&) {
+void extra_space(Run& run, int) {
   double chars = 0.0, lines = 0.0;
   get_val(run, chars);
   get_val(run, lines);
   set_extra_space(run, chars, lines);
 }
 
+// Handlers that take a setting of the run for their argument.
+void fill_type(Run& run, int) { fill_type_handler(run, run.plotter.scaling_on); }
+void plot_size(Run& run, int) { plot_size_handler(run, run.plotter_type); }
+void select_pen(Run& run, int) { select_pen_handler(run, run.plotter.max_colour); }
+void pause(Run& run, int seconds) { plot_pause(run, static_cast<int16_t>(seconds)); }
+
 // ---- HP-GL/2 (--hpgl2) ----
 
 // Pen movements, arcs and circles, recorded in polygon mode.
-void hpgl2_points(Run& run, const Instruction& self) {
-  polygon_points(run, [&] { self.handler(run, self); });
+template <Handler handler>
+void hpgl2_points(Run& run, int arg) {
+  polygon_points(run, [&] { handler(run, arg); });
 }
-void hpgl2_arc(Run& run, const Instruction& self) {
-  polygon_arc(run, [&] { self.handler(run, self); });
+template <Handler handler>
+void hpgl2_arc(Run& run, int arg) {
+  polygon_arc(run, [&] { handler(run, arg); });
 }
-void hpgl2_circle(Run& run, const Instruction& self) {
-  polygon_circle(run, [&] { self.handler(run, self); });
+template <Handler handler>
+void hpgl2_circle(Run& run, int arg) {
+  polygon_circle(run, [&] { handler(run, arg); });
 }
 // IN, BP and DF reset the HP-GL/2 settings as well.
-void hpgl2_initialising(Run& run, const Instruction& self) {
-  self.handler(run, self);
+template <Handler handler>
+void hpgl2_initialising(Run& run, int arg) {
+  handler(run, arg);
   hpgl2_initialise(run);
 }
-void hpgl2_defaulting(Run& run, const Instruction& self) {
-  self.handler(run, self);
+template <Handler handler>
+void hpgl2_defaulting(Run& run, int arg) {
+  handler(run, arg);
   hpgl2_defaults(run);
 }
-// Handlers that read their own parameters.
-template <void (*handler)(Run&)>
-void hpgl2_handler(Run& run, const Instruction&) {
-  handler(run);
-}
-// Shapes: one handler each for several mnemonics, told apart by the row's argument.
-void arc(Run& run, const Instruction& self) { arc_handler(run, self.arg); }
-void three_point_arc(Run& run, const Instruction& self) { three_point_arc_handler(run, self.arg); }
-void rectangle(Run& run, const Instruction& self) { rectangle_handler(run, self.arg); }
+
+constexpr Handler kCircle = plain<circle_handler>;
+constexpr Handler kIn = plain<in_handler>;
+constexpr Handler kDf = plain<df_handler>;
+constexpr Handler kBeginPlot = plain<begin_plot>;
+constexpr Handler kPenDown = plain<pen_down_handler>;
+constexpr Handler kPenUp = plain<pen_up_handler>;
+constexpr Handler kEncoded = plain<encoded_polyline_handler>;
 
 constexpr Instruction kInstructions[] = {
     // The instructions that draw or set up drawing. Coordinates are x,y pairs in user units.
-    {"AA", arc, 0, hpgl2_arc},  // arc absolute: x, y, sweep [, chord]
-    {"AR", arc, 1, hpgl2_arc},  // arc relative: dx, dy, sweep [, chord]
-    {"AT", three_point_arc, 0, hpgl2_arc},  // three-point arc absolute: xi, yi, xe, ye [, chord]
-    {"RT", three_point_arc, 1, hpgl2_arc},  // three-point arc relative
-    {"CI", [](Run& r, const Instruction&) { circle_handler(r); }, 0, hpgl2_circle},  // circle: radius [, chord]
-    {"CT", [](Run& r, const Instruction&) { chord_tolerance_handler(r); }, 0},  // chord tolerance mode: [0|1]
-    {"AC", [](Run& r, const Instruction&) { anchor_corner_handler(r); }, 0},  // anchor corner: [x, y]
-    {"FT", [](Run& r, const Instruction&) { fill_type_handler(r, r.plotter.scaling_on); }, 0},  // [type [, spacing [, angle]]]
-    {"BP", [](Run& r, const Instruction&) { begin_plot(r); }, 0, hpgl2_initialising},  // begin plot: [kind, value]...
-    {"PG", [](Run& r, const Instruction&) { page_advance(r); }, 0},  // page: [n]
-    {"NR", [](Run& r, const Instruction&) { plot_pause(r, -1); }, 0},  // pause: [seconds]
-    {"CP", [](Run& r, const Instruction&) { character_plot_handler(r); }, 0},  // [spaces, lines]
-    {"DT", [](Run& r, const Instruction&) { define_terminator_handler(r); }, 0},  // the next byte
-    {"LB", [](Run& r, const Instruction&) { label_handler(r); }, 0},  // text up to the terminator
-    {"LO", [](Run& r, const Instruction&) { label_origin_handler(r); }, 0},  // [1..9 | 11..19]
-    {"TD", [](Run& r, const Instruction&) { transparent_data_handler(r); }, 0},  // [0|1]
+    {"AA", arc_handler, 0, hpgl2_arc<arc_handler>},  // arc absolute: x, y, sweep [, chord]
+    {"AR", arc_handler, 1, hpgl2_arc<arc_handler>},  // arc relative: dx, dy, sweep [, chord]
+    // three-point arc absolute: xi, yi, xe, ye [, chord]
+    {"AT", three_point_arc_handler, 0, hpgl2_arc<three_point_arc_handler>},
+    {"RT", three_point_arc_handler, 1, hpgl2_arc<three_point_arc_handler>},  // three-point arc relative
+    {"CI", kCircle, 0, hpgl2_circle<kCircle>},  // circle: radius [, chord]
+    {"CT", plain<chord_tolerance_handler>, 0},  // chord tolerance mode: [0|1]
+    {"AC", plain<anchor_corner_handler>, 0},  // anchor corner: [x, y]
+    {"FT", fill_type, 0},  // [type [, spacing [, angle]]]
+    {"BP", kBeginPlot, 0, hpgl2_initialising<kBeginPlot>},  // begin plot: [kind, value]...
+    {"PG", plain<page_advance>, 0},  // page: [n]
+    {"NR", pause, -1},  // pause: [seconds]
+    {"CP", plain<character_plot_handler>, 0},  // [spaces, lines]
+    {"DT", plain<define_terminator_handler>, 0},  // the next byte
+    {"LB", plain<label_handler>, 0},  // text up to the terminator
+    {"LO", plain<label_origin_handler>, 0},  // [1..9 | 11..19]
+    {"TD", plain<transparent_data_handler>, 0},  // [0|1]
     {"ES", extra_space, 0},  // extra space: [chars [, lines]]
-    {"DI", [](Run& r, const Instruction& i) { direction_handler(r, i.arg); }, 0},  // [run, rise]
-    {"DR", [](Run& r, const Instruction& i) { direction_handler(r, i.arg); }, 1},  // % of P2-P1: [run, rise]
-    {"DV", [](Run& r, const Instruction&) { vertical_handler(r); }, 0},  // [mode [, line feed]]
-    {"SI", [](Run& r, const Instruction& i) { size_handler(r, i.arg); }, 0},  // cm: [width, height]
-    {"SR", [](Run& r, const Instruction& i) { size_handler(r, i.arg); }, 1},  // % of P2-P1: [width, height]
-    {"SL", [](Run& r, const Instruction&) { slant_handler(r); }, 0},  // [tangent]
-    {"DF", [](Run& r, const Instruction&) { df_handler(r); }, 0, hpgl2_defaulting},  // defaults: none
-    {"IN", [](Run& r, const Instruction&) { in_handler(r); }, 0, hpgl2_initialising},  // initialise: [n], ignored
-    {"IP", [](Run& r, const Instruction& i) { scaling_points_handler(r, i.arg); }, 0},  // P1 [, P2]
-    {"IR", [](Run& r, const Instruction& i) { scaling_points_handler(r, i.arg); }, 1},  // % of hard clip
-    {"SC", [](Run& r, const Instruction&) { scale_handler(r); }, 0},  // xmin, xmax, ymin, ymax [, type...]
-    {"PS", [](Run& r, const Instruction&) { plot_size_handler(r, r.plotter_type); }, 0},  // [x [, y]]
-    {"IW", [](Run& r, const Instruction&) { input_window_handler(r); }, 0},  // [x1, y1, x2, y2]
-    {"PA", [](Run& r, const Instruction& i) { plot_handler(r, i.arg); }, 0, hpgl2_points},  // points, absolute
-    {"PR", [](Run& r, const Instruction& i) { plot_handler(r, i.arg); }, 1, hpgl2_points},  // points, relative
-    {"PD", [](Run& r, const Instruction&) { pen_down_handler(r); }, 0, hpgl2_points},  // [points]
-    {"PU", [](Run& r, const Instruction&) { pen_up_handler(r); }, 0, hpgl2_points},  // [points]
-    {"SP", [](Run& r, const Instruction&) { select_pen_handler(r, r.plotter.max_colour); }, 0,
-     hpgl2_handler<hpgl2_select_pen_handler>},  // [pen]
-    {"LT", [](Run& r, const Instruction&) { line_type_handler(r); }, 0, hpgl2_handler<hpgl2_line_type_handler>},  // [type [, length]]
-    {"PE", [](Run& r, const Instruction&) { encoded_polyline_handler(r); }, 0, hpgl2_points},  // encoded bytes up to ';'
-    {"EA", rectangle, 0},  // edge rectangle absolute: x, y
-    {"ER", rectangle, kRectangleRelative},  // edge rectangle relative: dx, dy
-    {"RA", rectangle, kRectangleFilled},  // filled rectangle absolute: x, y
-    {"RR", rectangle, kRectangleFilled | kRectangleRelative},  // filled rectangle relative: dx, dy
-    {"EW", [](Run& r, const Instruction&) { wedge_handler(r); }, 0},  // edge wedge: radius, start, sweep [, chord]
-    {"WG", [](Run& r, const Instruction&) { wedge_handler(r); }, 0},  // filled wedge, drawn as EW
-    {"TL", [](Run& r, const Instruction&) { tick_length_handler(r); }, 0},  // tick length: [positive [, negative]]
-    {"XT", [](Run& r, const Instruction&) { x_tick_handler(r); }, 0},  // x tick: none
-    {"YT", [](Run& r, const Instruction&) { y_tick_handler(r); }, 0},  // y tick: none
-    {"VS", silent, 2},    // velocity: [speed [, pen]], ignored
+    {"DI", direction_handler, 0},  // [run, rise]
+    {"DR", direction_handler, 1},  // % of P2-P1: [run, rise]
+    {"DV", plain<vertical_handler>, 0},  // [mode [, line feed]]
+    {"SI", size_handler, 0},  // cm: [width, height]
+    {"SR", size_handler, 1},  // % of P2-P1: [width, height]
+    {"SL", plain<slant_handler>, 0},  // [tangent]
+    {"DF", kDf, 0, hpgl2_defaulting<kDf>},  // defaults: none
+    {"IN", kIn, 0, hpgl2_initialising<kIn>},  // initialise: [n], ignored
+    {"IP", scaling_points_handler, 0},  // P1 [, P2]
+    {"IR", scaling_points_handler, 1},  // % of hard clip
+    {"SC", plain<scale_handler>, 0},  // xmin, xmax, ymin, ymax [, type...]
+    {"PS", plot_size, 0},  // [x [, y]]
+    {"IW", plain<input_window_handler>, 0},  // [x1, y1, x2, y2]
+    {"PA", plot_handler, 0, hpgl2_points<plot_handler>},  // points, absolute
+    {"PR", plot_handler, 1, hpgl2_points<plot_handler>},  // points, relative
+    {"PD", kPenDown, 0, hpgl2_points<kPenDown>},  // [points]
+    {"PU", kPenUp, 0, hpgl2_points<kPenUp>},  // [points]
+    {"SP", select_pen, 0, plain<hpgl2_select_pen_handler>},  // [pen]
+    {"LT", plain<line_type_handler>, 0, plain<hpgl2_line_type_handler>},  // [type [, length]]
+    {"PE", kEncoded, 0, hpgl2_points<kEncoded>},  // encoded bytes up to ';'
+    {"EA", rectangle_handler, 0},  // edge rectangle absolute: x, y
+    {"ER", rectangle_handler, kRectangleRelative},  // edge rectangle relative: dx, dy
+    {"RA", rectangle_handler, kRectangleFilled},  // filled rectangle absolute: x, y
+    {"RR", rectangle_handler, kRectangleFilled | kRectangleRelative},  // filled rectangle relative: dx, dy
+    {"EW", plain<wedge_handler>, 0},  // edge wedge: radius, start, sweep [, chord]
+    {"WG", plain<wedge_handler>, 0},  // filled wedge, drawn as EW
+    {"TL", plain<tick_length_handler>, 0},  // tick length: [positive [, negative]]
+    {"XT", plain<x_tick_handler>, 0},  // x tick: none
+    {"YT", plain<y_tick_handler>, 0},  // y tick: none
+    {"VS", consume, 2},    // velocity: [speed [, pen]], ignored
 
     // Symbol mode: the one character after the mnemonic.
     {"SM", symbol_mode, 0},
 
     // Reported as not implemented, in the order of work each one has.
-    {"AD", report_then_consume, kAll},  // alternate character set
-    {"CF", report_then_consume, kAll},  // character fill
-    {"RF", report_then_consume, kAll, hpgl2_handler<raster_fill_handler>, 11},  // raster fill
-    {"SV", report_then_consume, kAll},  // screened vectors
-    {"CR", consume_then_report, kAll, hpgl2_handler<colour_range_handler>, 10},  // colour range
-    {"DL", consume_then_report, kAll},  // downloadable character
-    {"CA", consume_then_report, 1},     // alternate character set
-    {"CS", consume_then_report, 1},     // standard character set
-    {"WU", consume_then_report, 1, hpgl2_handler<width_unit_handler>, 4},  // pen width unit
-    {"PM", report_then_consume, 1, hpgl2_handler<polygon_mode_handler>, 0},  // polygon mode
-    {"RO", report_then_consume, 1, hpgl2_handler<rotation_handler>, 7},  // rotate
-    {"DS", report_then_consume, 2},     // designate character set
-    {"PW", report_then_consume, 2, hpgl2_handler<pen_width_handler>, 3},  // pen width
-    {"PC", report_then_consume, 4, hpgl2_handler<pen_colour_handler>, 8},  // pen colour
-    {"LA", report_then_consume, 6, hpgl2_handler<line_attributes_handler>, 5},  // line attributes
-    {"FI", report_then_consume, 0},     // the rest read nothing
-    {"FN", report_then_consume, 0},
-    {"FP", report_then_consume, 0, hpgl2_handler<fill_polygon_handler>, 1},
-    {"FR", report_then_consume, 0},
-    {"SA", report_then_consume, 0},
-    {"SB", report_then_consume, 0},
-    {"SD", report_then_consume, 0},
-    {"SS", report_then_consume, 0},
-    {"TR", report_then_consume, 0, [](Run& r, const Instruction&) { consume(r, 1); }},  // no effect on a screen
-    {"UL", report_then_consume, 0, hpgl2_handler<user_line_type_handler>, 6},
+    {"AD", consume, kAll, nullptr, kNoHint, Report::first},  // alternate character set
+    {"CF", consume, kAll, nullptr, kNoHint, Report::first},  // character fill
+    {"RF", consume, kAll, plain<raster_fill_handler>, 11, Report::first},  // raster fill
+    {"SV", consume, kAll, nullptr, kNoHint, Report::first},  // screened vectors
+    {"CR", consume, kAll, plain<colour_range_handler>, 10, Report::last},  // colour range
+    {"DL", consume, kAll, nullptr, kNoHint, Report::last},  // downloadable character
+    {"CA", consume, 1, nullptr, kNoHint, Report::last},     // alternate character set
+    {"CS", consume, 1, nullptr, kNoHint, Report::last},     // standard character set
+    {"WU", consume, 1, plain<width_unit_handler>, 4, Report::last},  // pen width unit
+    {"PM", consume, 1, plain<polygon_mode_handler>, 0, Report::first},  // polygon mode
+    {"RO", consume, 1, plain<rotation_handler>, 7, Report::first},  // rotate
+    {"DS", consume, 2, nullptr, kNoHint, Report::first},     // designate character set
+    {"PW", consume, 2, plain<pen_width_handler>, 3, Report::first},  // pen width
+    {"PC", consume, 4, plain<pen_colour_handler>, 8, Report::first},  // pen colour
+    {"LA", consume, 6, plain<line_attributes_handler>, 5, Report::first},  // line attributes
+    {"FI", consume, 0, nullptr, kNoHint, Report::first},     // the rest read nothing
+    {"FN", consume, 0, nullptr, kNoHint, Report::first},
+    {"FP", consume, 0, plain<fill_polygon_handler>, 1, Report::first},
+    {"FR", consume, 0, nullptr, kNoHint, Report::first},
+    {"SA", consume, 0, nullptr, kNoHint, Report::first},
+    {"SB", consume, 0, nullptr, kNoHint, Report::first},
+    {"SD", consume, 0, nullptr, kNoHint, Report::first},
+    {"SS", consume, 0, nullptr, kNoHint, Report::first},
+    {"TR", consume, 0, consume_n<1>, kNoHint, Report::first},  // no effect on a screen
+    {"UL", consume, 0, plain<user_line_type_handler>, 6, Report::first},
 
     // Consumed silently; what follows a zero-parameter one is left to the read loop.
-    {"AF", silent, 0}, {"AH", silent, 0}, {"DC", silent, 0}, {"DP", silent, 0},
-    {"EP", silent, 0, hpgl2_handler<edge_polygon_handler>, 2}, {"NP", silent, 0, hpgl2_handler<number_of_pens_handler>, 9}, {"OA", silent, 0}, {"OC", silent, 0},
-    {"OD", silent, 0}, {"OE", silent, 0}, {"OF", silent, 0}, {"OH", silent, 0},
-    {"OI", silent, 0}, {"OO", silent, 0}, {"OP", silent, 0}, {"OS", silent, 0},
-    {"OW", silent, 0}, {"VA", silent, 0}, {"VN", silent, 0},
-    {"AP", silent, 1}, {"EC", silent, 1}, {"MC", silent, 1, [](Run& r, const Instruction&) { consume(r, 2); }}, {"MT", silent, 1},
-    {"QL", silent, 1}, {"RP", silent, 1}, {"ST", silent, 1},
-    {"IM", silent, 3},  // input mask: up to 3
-    {"GM", silent, 5},  // graphics memory: up to 5
+    {"AF", consume, 0}, {"AH", consume, 0}, {"DC", consume, 0}, {"DP", consume, 0},
+    {"EP", consume, 0, plain<edge_polygon_handler>, 2}, {"NP", consume, 0, plain<number_of_pens_handler>, 9},
+    {"OA", consume, 0}, {"OC", consume, 0},
+    {"OD", consume, 0}, {"OE", consume, 0}, {"OF", consume, 0}, {"OH", consume, 0},
+    {"OI", consume, 0}, {"OO", consume, 0}, {"OP", consume, 0}, {"OS", consume, 0},
+    {"OW", consume, 0}, {"VA", consume, 0}, {"VN", consume, 0},
+    {"AP", consume, 1}, {"EC", consume, 1}, {"MC", consume, 1, consume_n<2>}, {"MT", consume, 1},
+    {"QL", consume, 1}, {"RP", consume, 1}, {"ST", consume, 1},
+    {"IM", consume, 3},  // input mask: up to 3
+    {"GM", consume, 5},  // graphics memory: up to 5
     {"MG", skip_message, 0},  // message: text up to ';'
 };
 
@@ -276,12 +293,14 @@ void dispatch(Run& run, int c1, int c2) {
   const Instruction& instruction = kInstructions[row];
   if (instruction.hpgl2 != nullptr) {
     if (run.hpgl2) {
-      instruction.hpgl2(run, instruction);
+      instruction.hpgl2(run, instruction.arg);
       return;
     }
     if (instruction.hint >= 0) run.hpgl2_skipped |= uint32_t{1} << instruction.hint;
   }
-  instruction.handler(run, instruction);
+  if (instruction.report == Report::first) diag_print(run, instruction.name, Diag::not_implemented);
+  instruction.handler(run, instruction.arg);
+  if (instruction.report == Report::last) diag_print(run, instruction.name, Diag::not_implemented);
 }
 
 }  // namespace penscope
