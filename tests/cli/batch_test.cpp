@@ -235,7 +235,8 @@ TEST_F(BatchCli, JobsKeepFewFilesOpenWhateverTheListsLength) {
   std::vector<std::string> args = {"-db", "--jobs=2", "--output=png/%s.png"};
   std::string expected;
   for (int i = 0; i < 200; ++i) {
-    const std::string name = "p" + std::to_string(i) + ".plt";
+    // Appended, not "p" + std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+    const std::string name = std::string("p").append(std::to_string(i)).append(".plt");
     plot(name, (i == 0 ? slow : "IN;") + "PX;");
     args.push_back(name);
     expected += "PX -- invalid HPGL command\nX; -- invalid HPGL command\n";
