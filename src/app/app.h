@@ -138,6 +138,14 @@ struct FileIdentity {
 std::optional<FileIdentity> regular_file_identity(const std::string& path);
 std::optional<FileIdentity> regular_file_identity(int descriptor);
 
+// A program that embeds penscope (the web build) takes the pages itself in place of PNG
+// files: each page that would be written, in order, with the colours it shows in.
+class PageReceiver {
+ public:
+  virtual ~PageReceiver() = default;
+  virtual void take_page(const Surface& surface, const BiosModeInfo& mode) = 0;
+};
+
 // The pages of one plot as PNG files. Where they go, by PATH:
 // - holding %d: every page numbered, the number in place of %d;
 // - "-": standard output, which takes a single page;
@@ -166,17 +174,23 @@ class PngPages final : public PageSink {
   // Only these pages are written (--pages); the others are counted and dropped, so a page
   // keeps the name it has without a range.
   void select(const PageRange& pages) { selected_ = pages; }
+  // Every page goes to `receiver` as it is finished, none to a file.
+  void hand_to(PageReceiver& receiver) {
+    receiver_ = &receiver;
+    target_ = Target::receiver;
+  }
 
   int pages_written() const { return written_; }
   bool all_blank() const { return !drawn_page_written_; }  // no page written shows anything
   bool stopped() const { return stopped_; }
 
  private:
-  enum class Target { file, numbered, standard_output, device };
+  enum class Target { file, numbered, standard_output, device, receiver };
 
   bool take(const Surface& surface, uint8_t bios_mode, bool last);
   bool release_held(bool only_page);
   bool write(const std::string& path, const Surface& surface, uint8_t bios_mode);
+  bool written(const Surface& surface);
   bool stop(const std::string& message);
   std::string numbered_path(int number) const;
 
@@ -188,6 +202,7 @@ class PngPages final : public PageSink {
   Target target_ = Target::file;
   std::vector<FileIdentity> guarded_;
   PageRange selected_;
+  PageReceiver* receiver_ = nullptr;
 
   int pages_ = 0;  // pages finished and kept, the held one included
   int written_ = 0;
@@ -358,6 +373,7 @@ struct PreviewSettings {
   PictureOptions picture;
   PageRange pages;         // --pages
   int thumbnail_side = 0;  // --thumbnail=S; 0: none
+  PageReceiver* receiver = nullptr;  // takes the pages in place of PNG files
 };
 
 // ---- Fitting each page to the screen: --fit (fit.cpp) ----
@@ -429,7 +445,8 @@ std::FILE* anonymous_temporary_file();
 int preview_at_once(const std::vector<std::string>& files, const ViewerOptions& common,
                     const PreviewSettings& settings, int jobs);
 
-// The whole program: args[0] is the program path, hpgl_env the HPGL variable or null.
-int penscope_main(const std::vector<std::string>& args, const char* hpgl_env);
+// The whole program: args[0] is the program path, hpgl_env the HPGL variable or null. With
+// a receiver, the pages go there in place of PNG files.
+int penscope_main(const std::vector<std::string>& args, const char* hpgl_env, PageReceiver* receiver = nullptr);
 
 }  // namespace penscope

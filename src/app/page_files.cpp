@@ -130,6 +130,7 @@ bool PngPages::take(const Surface& surface, uint8_t bios_mode, bool last) {
     case Target::numbered:
       return !wanted || write(numbered_path(pages_), surface, bios_mode);
     case Target::device:
+    case Target::receiver:
       return !wanted || write(path_, surface, bios_mode);
     case Target::standard_output:
       if (!wanted) return true;
@@ -168,15 +169,23 @@ std::string PngPages::numbered_path(int number) const {
 }
 
 bool PngPages::write(const std::string& path, const Surface& surface, uint8_t bios_mode) {
+  const BiosModeInfo mode = light_ ? with_light_palette(bios_mode_info(bios_mode)) : bios_mode_info(bios_mode);
+  if (target_ == Target::receiver) {
+    receiver_->take_page(surface, mode);
+    return written(surface);
+  }
   const bool to_stdout = target_ == Target::standard_output;
   const std::string shown = to_stdout ? "standard output" : path;
   const std::optional<FileIdentity> target =
       to_stdout ? regular_file_identity(STDOUT_FILENO) : regular_file_identity(path);
   if (target && std::find(guarded_.begin(), guarded_.end(), *target) != guarded_.end())
     return stop("cannot write " + shown + ": is a plot file being read; not overwriting it");
-  const BiosModeInfo mode = light_ ? with_light_palette(bios_mode_info(bios_mode)) : bios_mode_info(bios_mode);
   const std::string reason = to_stdout ? write_png(stdout, surface, mode) : write_png(path, surface, mode);
   if (!reason.empty()) return stop("cannot write " + shown + ": " + reason);
+  return written(surface);
+}
+
+bool PngPages::written(const Surface& surface) {
   ++written_;
   if (!is_blank(surface)) drawn_page_written_ = true;
   return true;

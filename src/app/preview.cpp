@@ -111,6 +111,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   for (const FileIdentity& plot_file : settings.plot_files) png.guard(plot_file);
   if (settings.picture.light) png.show_light();
   if (!thumbnail) png.select(settings.pages);
+  if (settings.receiver) png.hand_to(*settings.receiver);
   // With a window or a terminal, PNG files are written only when asked for.
   const bool png_wanted = (!settings.window && !settings.terminal) || settings.output;
   PcPlatform pc(settings.adapter);
@@ -176,7 +177,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   return finish(0);
 }
 
-int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
+int penscope_main(const std::vector<std::string>& args, const char* hpgl_env, PageReceiver* receiver) {
   const ParsedCommandLine parsed = parse_command_line(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "penscope: %s\n", parsed.error.c_str());
@@ -213,6 +214,7 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env) {
   settings.picture = line.picture;
   settings.pages = line.pages;
   settings.thumbnail_side = line.thumbnail_side;
+  settings.receiver = receiver;
   // When the picture goes to standard output, every message goes to standard error.
   if (line.output == "-") settings.console.out = stderr;
 

@@ -211,5 +211,46 @@ TEST_F(PageFiles, TheFirstFailureIsSaidOnceAndEndsThePages) {
   }
 }
 
+// A program embedding penscope takes the pages itself: the same pages as the files would
+// hold, in order, in the colours they show in, and no file.
+TEST_F(PageFiles, AReceiverTakesThePagesThatWouldBeWritten) {
+  struct Received final : PageReceiver {
+    void take_page(const Surface& surface, const BiosModeInfo& mode) override {
+      lit.push_back(static_cast<int>(std::count(surface.pixels().begin(), surface.pixels().end(), 15)));
+      background.push_back(mode.palette[0][0]);
+    }
+    std::vector<int> lit;
+    std::vector<int> background;  // red of colour 0
+  };
+  const struct Case {
+    std::string pages;  // as in the case above: one character a page, the last the screen at the end
+    int max_pages;
+    bool light;
+    std::vector<int> lit;
+    std::string said;
+  } cases[] = {
+      {"3", kDefaultMaxPages, false, {3}, ""},
+      {"340", kDefaultMaxPages, false, {3, 4}, ""},  // the blank last page goes
+      {"305", kDefaultMaxPages, true, {3, 0, 5}, ""},
+      {"345", 2, false, {3, 4},
+       "penscope: plot: more pages than the limit of 2; stopped (--max-pages=N changes the limit)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pages);
+    testing::CapturedStream said;
+    Received received;
+    PngPages pages(at("out.png"), "plot", c.max_pages, said.file());
+    pages.hand_to(received);
+    if (c.light) pages.show_light();
+    bool going = true;
+    for (size_t i = 0; i + 1 < c.pages.size() && going; ++i) going = pages.page_finished(page(c.pages[i] - '0'), 0x12);
+    if (going) pages.plot_finished(page(c.pages.back() - '0'), 0x12);
+    EXPECT_EQ(received.lit, c.lit);
+    EXPECT_EQ(received.background, std::vector<int>(c.lit.size(), c.light ? 255 : 0));
+    EXPECT_EQ(said.text(), c.said);
+    EXPECT_EQ(files(), std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace penscope

@@ -1,0 +1,106 @@
+// The module in Node: real plot files give the native binary's pages pixel for pixel, and
+// bad input the native binary's statuses and messages.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+
+import { corpusDir, distDir, renderNatively, sourceDir } from './native.mjs';
+
+const { default: createPenscope, MAX_PLOT_BYTES } = await import(join(distDir, 'penscope.mjs'));
+const ps = await createPenscope();
+
+function assertSamePages(web, native, what) {
+  assert.equal(web.pages.length, native.pages.length, `${what}: pages`);
+  web.pages.forEach((page, i) => {
+    const png = native.pages[i];
+    const at = `${what}, page ${i + 1}`;
+    assert.deepEqual([page.width, page.height], [png.width, png.height], `${at}: size`);
+    assert.deepEqual(page.aspect, png.aspect, `${at}: pixel aspect`);
+    const colours = Math.min(page.palette.length, png.palette.length);
+    assert.ok(page.pixels.every((v) => 3 * v < colours), `${at}: every value has its colour`);
+    assert.deepEqual(page.palette.subarray(0, colours), png.palette.subarray(0, colours), `${at}: palette`);
+    const first = page.pixels.findIndex((v, k) => v !== png.pixels[k]);
+    assert.equal(first, -1, `${at}: first differing pixel at ${first % page.width},${Math.floor(first / page.width)}`);
+  });
+}
+
+function assertSameRun(bytes, args, name) {
+  const web = ps.render(bytes, args, name);
+  const native = renderNatively(bytes, args, name);
+  const what = `${name} ${args.join(' ')}`;
+  assert.equal(web.status, native.status, `${what}: status`);
+  assert.equal(web.stdout, native.stdout, `${what}: stdout`);
+  assert.equal(web.stderr, native.stderr, `${what}: stderr`);
+  assertSamePages(web, native, what);
+  return web;
+}
+
+// Files of every kind of drawing, each with options that exercise another part.
+const corpusCases = [
+  ['hp2xx-arcs.hp', []],
+  ['hp2xx-pages.hp', []],
+  ['hp2xx-fill.plt', ['--hpgl2']],
+  ['hp2xx-charsets.hp', ['-A4']],
+  ['hp2xx-lt.hp', ['-c']],
+  ['kicad-hitachi-bcu.plt', ['--adapter=ega']],
+  ['chiplotle-bird.hpgl', ['--light']],
+  ['hpgl2ps-test1.hpgl', ['-dp']],
+  ['vk2bea-hp-logo.hpgl', ['--fit', '--size=1200x900']],
+  ['ezdxf-hsg-iso.plt', ['--fit', '--hpgl2', '--size=1000x700']],
+  ['jemgreen-xanadu-palette.plt', ['--hpgl2', '--fit', '--size=800x600', '--light']],
+  ['potmo-circles-sc.hpgl', ['--size=1600x1200']],
+  ['tracant-utf8-label.hpgl', ['-db']],
+];
+
+test('corpus files: the native pages, pixel for pixel', { skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}` }, () => {
+  for (const [file, args] of corpusCases) assertSameRun(readFileSync(join(corpusDir, file)), args, file);
+});
+
+test('the repository\'s own plots, every page of several', () => {
+  const sample = readFileSync(join(sourceDir, 'examples/sample.hpgl'));
+  const pages = assertSameRun(Buffer.concat([sample, Buffer.from('PG;'), sample, Buffer.from('PG;')]), [], 'two.hpgl');
+  assert.equal(pages.pages.length, 2);  // the blank page after the closing PG is dropped
+  assertSameRun(readFileSync(join(sourceDir, 'examples/labels.hpgl')), ['--fit', '--size=640x400'], 'labels.hpgl');
+});
+
+test('bad input: the command line\'s statuses and messages', () => {
+  const plot = Buffer.from('IN;SP1;PA0,0;PD4000,3000;CI500;');
+  const cases = [
+    [plot, ['--adapter=foo']],
+    [plot, ['--size=10x10']],
+    [plot, ['--size=800x600', '-v']],
+    [plot, ['-Z']],
+    [plot, ['--max-pages=1', '--max-pages=x']],
+    [Buffer.from('IN;PG;PA0,0;PD100,100;PG;PD200,200;PG;PD300,300;'), ['--max-pages=2']],
+    [Buffer.from('IN;PA99999999,-99999999;PD1e300,1e300;CI-5;LBunterminated'), []],  // off the paper
+    [Buffer.from([0x1b, 0x2e, 0x28, 0xff, 0x00, 0x41, 0x41, 0x3b, 0x80, 0x81]), ['--hpgl2']],
+    [Buffer.alloc(0), ['--fit']],
+  ];
+  for (const [bytes, args] of cases) assertSameRun(bytes, args, 'bad.plt');
+  // A name that would read as an option is the plot's all the same.
+  assertSameRun(plot, [], '-c.plt');
+  // A window and a terminal are refused as where there is no display or libchafa.
+  for (const [args, message] of [
+    [['--window'], '--window: no display to open a window on (the web build draws on the page); without --window, penscope writes PNG files'],
+    [['--term'], '--term: cannot load libchafa (the web build draws on the page); without --term, penscope writes PNG files'],
+    [['--term=symbols'], '--term: cannot load libchafa (the web build draws on the page); without --term, penscope writes PNG files'],
+  ]) {
+    assert.deepEqual(ps.render(plot, args, 'bad.plt'), { status: 2, stdout: '', stderr: `penscope: ${message}\n`, pages: [] });
+  }
+});
+
+test('a file above the stated size is refused with a message, and the module goes on', () => {
+  const huge = new Uint8Array(MAX_PLOT_BYTES + 1);
+  const refused = ps.render(huge, [], 'huge.plt');
+  assert.equal(refused.status, 1);
+  assert.equal(refused.pages.length, 0);
+  assert.match(refused.stderr, /^penscope: huge\.plt: 268435457 bytes; the web build reads plot files of up to 268435456 bytes/);
+  assert.equal(ps.render(Buffer.from('IN;PD100,100;'), []).pages.length, 1);
+});
+
+test('the largest page the command line makes fits in the module\'s memory', () => {
+  const result = ps.render(Buffer.from('IN;SP1;PD10000,7000;'), ['--size=16384x16384']);
+  assert.equal(result.status, 0, result.stderr);
+  assert.deepEqual(result.pages.map((p) => [p.width, p.height]), [[16384, 16384]]);
+});
