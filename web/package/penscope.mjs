@@ -7,6 +7,12 @@ import createPenscopeCore from './penscope-core.mjs';
 // in the browser tab's.
 export const MAX_PLOT_BYTES = 256 * 1024 * 1024;
 
+// What a refused plot file is told.
+export function tooLargeMessage(name, size) {
+  return `penscope: ${name}: ${size} bytes; the web build reads plot files of up to ` +
+         `${MAX_PLOT_BYTES} bytes (${MAX_PLOT_BYTES / 1048576} MiB)\n`;
+}
+
 const isNode = typeof process === 'object' && typeof process.versions?.node === 'string';
 
 // The compiled module, made once: Node reads the .wasm from beside this file, a browser
@@ -64,11 +70,7 @@ export default async function createPenscope() {
       if (!(bytes instanceof Uint8Array)) throw new TypeError('render: bytes must be a Uint8Array');
       const fileName = plotFileName(name);
       if (bytes.length > MAX_PLOT_BYTES) {
-        return {
-          status: 1, stdout: '', pages: [],
-          stderr: `penscope: ${fileName}: ${bytes.length} bytes; the web build reads plot files of up to ` +
-                  `${MAX_PLOT_BYTES} bytes (${MAX_PLOT_BYTES / 1048576} MiB)\n`,
-        };
+        return { status: 1, stdout: '', stderr: tooLargeMessage(fileName, bytes.length), pages: [] };
       }
       sink.stdout = []; sink.stderr = []; sink.pages = [];
       // The file name ends the options: it is read as a file whatever it starts with.

@@ -1,0 +1,159 @@
+// The page in headless Chromium, served from web/dist on 127.0.0.1: a plot opened through
+// the file input shows the native binary's picture pixel for pixel, page keys step through
+// the pages, and a zoom step doubles a circle without thickening its line.
+import assert from 'node:assert/strict';
+import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import puppeteer from 'puppeteer-core';
+
+import { distDir, renderNatively, sourceDir } from './native.mjs';
+
+const chromium = process.env.PENSCOPE_CHROMIUM ?? '/usr/bin/chromium';
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
+                '.wasm': 'application/wasm', '.json': 'application/json', '.ts': 'text/plain' };
+
+let server, browser, page, folder, address;
+
+before(async () => {
+  server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    const file = join(distDir, path.endsWith('/') ? 'index.html' : path);
+    if (!file.startsWith(distDir) || !existsSync(file) || !statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  address = `http://127.0.0.1:${server.address().port}/`;
+  folder = mkdtempSync(join(tmpdir(), 'penscope-page-'));
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: join(folder, 'profile'),
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync', '--no-first-run'],
+  });
+  page = await browser.newPage();
+  page.on('pageerror', (error) => { throw error; });
+  await page.setViewport({ width: 960, height: 720, deviceScaleFactor: 1 });
+  await page.goto(address);
+  await page.waitForFunction(() => document.getElementById('canvas').dataset.state === 'ready');
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+// Opens `bytes` as the file `name` through the file input; resolves once it is shown.
+async function openPlot(bytes, name) {
+  const path = join(folder, name);
+  writeFileSync(path, bytes);
+  await page.evaluate(() => { document.getElementById('canvas').dataset.state = ''; });
+  const input = await page.$('#file');
+  await input.uploadFile(path);
+  await page.waitForFunction(() => document.getElementById('canvas').dataset.state === 'shown');
+}
+
+// The canvas: its size, the options it was drawn with, and its pixels as RGBA.
+async function canvasPicture() {
+  const { width, height, args, page: shown, zoom, data } = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < rgba.length; i += 0x8000) text += String.fromCharCode(...rgba.subarray(i, i + 0x8000));
+    const { args, page, zoom } = canvas.dataset;
+    return { width: canvas.width, height: canvas.height, args, page, zoom, data: btoa(text) };
+  });
+  return { width, height, args: JSON.parse(args), page: Number(shown), zoom: Number(zoom),
+           rgba: Buffer.from(data, 'base64') };
+}
+
+function assertShowsNativePage(picture, png, what) {
+  assert.deepEqual([picture.width, picture.height], [png.width, png.height], `${what}: size`);
+  for (let i = 0; i < png.pixels.length; ++i) {
+    const c = 3 * png.pixels[i];
+    const shown = [...picture.rgba.subarray(4 * i, 4 * i + 3)];
+    const expected = [...png.palette.subarray(c, c + 3)];
+    if (shown.join() !== expected.join())
+      assert.fail(`${what}: pixel ${i % png.width},${Math.floor(i / png.width)} is ${shown}, not ${expected}`);
+  }
+}
+
+test('a plot opened through the file input shows the native pictures, page by page', async () => {
+  const sample = readFileSync(join(sourceDir, 'examples/sample.hpgl'));
+  const labels = readFileSync(join(sourceDir, 'examples/labels.hpgl'));
+  const bytes = Buffer.concat([sample, Buffer.from('PG;'), labels]);
+  await openPlot(bytes, 'two.hpgl');
+  const first = await canvasPicture();
+  assert.ok(first.args.includes('--fit') && first.args.includes(`--size=${first.width}x${first.height}`), first.args);
+  const native = renderNatively(bytes, first.args, 'two.hpgl');
+  assert.equal(native.pages.length, 2);
+  assertShowsNativePage(first, native.pages[0], 'page 1');
+  assert.equal(await page.$eval('#page-number', (e) => e.textContent), 'Page 1 of 2');
+
+  await page.keyboard.press('PageDown');
+  const second = await canvasPicture();
+  assert.equal(second.page, 2);
+  assertShowsNativePage(second, native.pages[1], 'page 2');
+
+  // The light toggle draws again with --light: the native picture with --light.
+  await page.click('#light');
+  const light = await canvasPicture();
+  assert.ok(light.args.includes('--light'));
+  assertShowsNativePage(light, renderNatively(bytes, light.args, 'two.hpgl').pages[1], 'light page 2');
+  await page.click('#light');
+});
+
+// The horizontal line through the middle of the canvas: where the circle's line crosses it
+// first and last, and how wide that first crossing is.
+function circleAcross(picture) {
+  const y = Math.floor(picture.height / 2);
+  const background = picture.rgba.readUInt32BE(0);
+  const lit = [];
+  // The frame lies at the sides; the circle well inside them.
+  for (let x = Math.floor(picture.width * 0.1); x < picture.width * 0.9; ++x)
+    if (picture.rgba.readUInt32BE(4 * (y * picture.width + x)) !== background) lit.push(x);
+  assert.ok(lit.length >= 2, 'the circle crosses the middle line');
+  let width = 1;
+  while (lit[width] === lit[0] + width) ++width;
+  return { diameter: lit[lit.length - 1] - lit[0] + 1, line: width };
+}
+
+test('a zoom step doubles a circle, its line as thin as before', async () => {
+  const circle = Buffer.from('IN;SP1;PA0,0;PD10000,0,10000,7500,0,7500,0,0;PU5000,3750;CI700;');
+  await openPlot(circle, 'circle.hpgl');
+  const before = await canvasPicture();
+  const { diameter, line } = circleAcross(before);
+  const box = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top]; });
+  await page.mouse.move(box[0] + before.width / 2, box[1] + before.height / 2);
+  await page.mouse.wheel({ deltaY: -100 });
+  await page.waitForFunction(() => document.getElementById('canvas').dataset.zoom === '2');
+  const zoomed = await canvasPicture();
+  assert.ok(zoomed.args.includes(`--size=${2 * before.width}x${2 * before.height}`), zoomed.args);
+  const twice = circleAcross(zoomed);
+  assert.ok(Math.abs(twice.diameter - 2 * diameter) <= 2, `diameter ${diameter} became ${twice.diameter}`);
+  assert.equal(twice.line, line, 'the line keeps its width');
+  assert.equal(line, 1);
+});
+
+test('bad options show the command line\'s message and status', async () => {
+  await page.type('#options', '--adapter=foo');
+  await page.keyboard.press('Tab');  // the field's change
+  await page.waitForFunction(() => document.getElementById('messages').textContent.includes('exit status'));
+  const native = renderNatively(Buffer.from('IN;'), ['--adapter=foo'], 'circle.hpgl');
+  assert.equal(await page.$eval('#messages', (e) => e.textContent), `${native.stderr}exit status ${native.status}\n`);
+  await page.$eval('#options', (e) => { e.value = ''; e.dispatchEvent(new Event('change')); });
+});
+
+test('the page as shown, for the README', { skip: !process.env.PENSCOPE_WEB_SCREENSHOT }, async () => {
+  await openPlot(readFileSync(join(sourceDir, 'examples/sample.hpgl')), 'sample.hpgl');
+  await page.screenshot({ path: process.env.PENSCOPE_WEB_SCREENSHOT });
+});
