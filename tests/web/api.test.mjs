@@ -4,10 +4,11 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import { corpusDir, distDir, renderNatively, sourceDir } from './native.mjs';
 
-const { default: createPenscope, MAX_PLOT_BYTES } = await import(join(distDir, 'penscope.mjs'));
+const { default: createPenscope, MAX_PLOT_BYTES } = await import(pathToFileURL(join(distDir, 'penscope.mjs')));
 const ps = await createPenscope();
 
 function assertSamePages(web, native, what) {

@@ -3,12 +3,12 @@
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
 
 export const sourceDir = new URL('../../', import.meta.url).pathname;
 export const nativeBinary = process.env.PENSCOPE_BINARY ?? join(sourceDir, 'build/penscope');
-export const distDir = process.env.PENSCOPE_WEB_DIST ?? join(sourceDir, 'web/dist');
+export const distDir = resolve(process.env.PENSCOPE_WEB_DIST ?? join(sourceDir, 'web/dist'));
 export const corpusDir = process.env.PENSCOPE_CORPUS ?? join(sourceDir, '../shared/corpus/files');
 
 // An indexed PNG: its size, palette (r,g,b per colour), one colour index a pixel, and its
