@@ -112,19 +112,19 @@ test('a plot opened through the file input shows the native pictures, page by pa
   await page.click('#light');
 });
 
-// The horizontal line through the middle of the canvas: where the circle's line crosses it
-// first and last, and how wide that first crossing is.
+// The circle in the middle of the canvas, along its middle row: from the centre outwards,
+// where its line is met on either side, and how wide the line is there.
 function circleAcross(picture) {
-  const y = Math.floor(picture.height / 2);
-  const background = picture.rgba.readUInt32BE(0);
-  const lit = [];
-  // The frame lies at the sides; the circle well inside them.
-  for (let x = Math.floor(picture.width * 0.1); x < picture.width * 0.9; ++x)
-    if (picture.rgba.readUInt32BE(4 * (y * picture.width + x)) !== background) lit.push(x);
-  assert.ok(lit.length >= 2, 'the circle crosses the middle line');
-  let width = 1;
-  while (lit[width] === lit[0] + width) ++width;
-  return { diameter: lit[lit.length - 1] - lit[0] + 1, line: width };
+  const y = Math.floor(picture.height / 2), centre = Math.floor(picture.width / 2);
+  const background = picture.rgba.readUInt32BE(4 * y * picture.width + 4 * centre);
+  const lit = (x) => picture.rgba.readUInt32BE(4 * (y * picture.width + x)) !== background;
+  let left = centre, right = centre;
+  while (left > 0 && !lit(left)) --left;
+  while (right < picture.width - 1 && !lit(right)) ++right;
+  assert.ok(lit(left) && lit(right), 'the circle crosses the middle row');
+  let line = 0;
+  while (lit(left - line)) ++line;
+  return { diameter: right - left + 1, line };
 }
 
 test('a zoom step doubles a circle, its line as thin as before', async () => {
@@ -132,6 +132,7 @@ test('a zoom step doubles a circle, its line as thin as before', async () => {
   await openPlot(circle, 'circle.hpgl');
   const before = await canvasPicture();
   const { diameter, line } = circleAcross(before);
+  assert.ok(diameter > 40, `the circle is ${diameter} pixels across`);
   const box = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top]; });
   await page.mouse.move(box[0] + before.width / 2, box[1] + before.height / 2);
   await page.mouse.wheel({ deltaY: -100 });
