@@ -232,6 +232,8 @@ $('zoom-in').addEventListener('click', () => zoomAboutCentre(2));
 $('zoom-out').addEventListener('click', () => zoomAboutCentre(0.5));
 $('download').addEventListener('click', download);
 
+// A file dropped anywhere else is not opened by the browser in place of the page.
+for (const type of ['dragover', 'drop']) document.addEventListener(type, (e) => e.preventDefault());
 view.addEventListener('dragover', (e) => {
   e.preventDefault();
   view.classList.add('dropping');
