@@ -23,6 +23,7 @@ function assertSamePages(web, native, what) {
     assert.deepEqual(page.palette.subarray(0, colours), png.palette.subarray(0, colours), `${at}: palette`);
     const first = page.pixels.findIndex((v, k) => v !== png.pixels[k]);
     assert.equal(first, -1, `${at}: first differing pixel at ${first % page.width},${Math.floor(first / page.width)}`);
+    assert.ok(Buffer.from(ps.png(page)).equals(png.file), `${at}: the PNG file, byte for byte`);
   });
 }
 

@@ -11,7 +11,7 @@ export const nativeBinary = process.env.PENSCOPE_BINARY ?? join(sourceDir, 'buil
 export const distDir = resolve(process.env.PENSCOPE_WEB_DIST ?? join(sourceDir, 'web/dist'));
 export const corpusDir = process.env.PENSCOPE_CORPUS ?? join(sourceDir, '../shared/corpus/files');
 
-// An indexed PNG: its size, palette (r,g,b per colour), one colour index a pixel, and its
+// An indexed PNG (its file's bytes in `file`): its size, palette (r,g,b per colour), one colour index a pixel, and its
 // pixel aspect (pHYs, 1:1 without one).
 export function decodePng(bytes) {
   const signature = [137, 80, 78, 71, 13, 10, 26, 10];
@@ -49,7 +49,7 @@ export function decodePng(bytes) {
       pixels[y * width + x] = (byte >> shift) & mask;
     }
   }
-  return { width, height, palette, pixels, aspect };
+  return { width, height, palette, pixels, aspect, file: bytes };
 }
 
 // Runs the native binary on a copy of `bytes` named `name`, in a folder of its own, with

@@ -194,27 +194,16 @@ async function open(file) {
   canvas.dataset.state = 'shown';
 }
 
-// The whole page, at the zoom shown, as a PNG file.
+// The whole page, at the zoom shown, as the PNG file the command line would write.
 function download() {
   const page = state.pages[state.index];
   if (!page) return;
-  const full = document.createElement('canvas');
-  full.width = page.width;
-  full.height = page.height;
-  const image = full.getContext('2d').createImageData(page.width, page.height);
-  for (let i = 0; i < page.pixels.length; ++i) {
-    const c = 3 * page.pixels[i];
-    image.data.set([page.palette[c], page.palette[c + 1], page.palette[c + 2], 255], 4 * i);
-  }
-  full.getContext('2d').putImageData(image, 0, 0);
   const stem = state.name.replace(/\.[^.]*$/, '') || 'plot';
-  full.toBlob((blob) => {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = state.pages.length > 1 ? `${stem}-${state.index + 1}.png` : `${stem}.png`;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-  }, 'image/png');
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([ps.png(page)], { type: 'image/png' }));
+  link.download = state.pages.length > 1 ? `${stem}-${state.index + 1}.png` : `${stem}.png`;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
 // ---- What the user does ----

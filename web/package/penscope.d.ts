@@ -28,6 +28,8 @@ export interface Penscope {
    * '--size=1200x900', '-A4']`); `name` names the file in messages (default "plot.hpgl").
    */
   render(bytes: Uint8Array, args?: string[], name?: string): PenscopeResult;
+  /** A page as the PNG file the command line writes for it, byte for byte. */
+  png(page: PenscopePage): Uint8Array;
 }
 
 /** Plot files larger than this are refused. */

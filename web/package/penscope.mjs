@@ -96,5 +96,23 @@ export default async function createPenscope() {
       }
       return { status, stdout: joinedLines(sink.stdout), stderr: joinedLines(sink.stderr), pages: sink.pages };
     },
+    // A page as the PNG file the command line writes, byte for byte.
+    png(page) {
+      const { width, height, pixels, palette, aspect } = page;
+      if (pixels.length !== width * height || palette.length % 3 !== 0 || palette.length > 768)
+        throw new TypeError('png: not a page of render()');
+      const at = core._malloc(pixels.length + palette.length);
+      try {
+        core.HEAPU8.set(pixels, at);
+        core.HEAPU8.set(palette, at + pixels.length);
+        if (core._penscope_write_png(width, height, at, at + pixels.length, palette.length / 3, aspect.x,
+                                     aspect.y) !== 0) throw new TypeError('png: not a page of render()');
+        const file = core.FS.readFile('/page.png');
+        core.FS.unlink('/page.png');
+        return file;
+      } finally {
+        core._free(at);
+      }
+    },
   };
 }
