@@ -78,10 +78,14 @@ test('bad input: the command line\'s statuses and messages', () => {
     [Buffer.from('IN;PA99999999,-99999999;PD1e300,1e300;CI-5;LBunterminated'), []],  // off the paper
     [Buffer.from([0x1b, 0x2e, 0x28, 0xff, 0x00, 0x41, 0x41, 0x3b, 0x80, 0x81]), ['--hpgl2']],
     [Buffer.alloc(0), ['--fit']],
+    // Numbers of more digits than a double holds are rounded as the native build rounds them.
+    [Buffer.from('IN;SP1;PA1234.56789012345678901,2345.6789012345678901234;PD9876.54321098765432109,' +
+                 '7000.00000000000000000000000001;CI333.333333333333333333333333;'), ['--fit']],
   ];
   for (const [bytes, args] of cases) assertSameRun(bytes, args, 'bad.plt');
   // A name that would read as an option is the plot's all the same.
   assertSameRun(plot, [], '-c.plt');
+  assertSameRun(plot, [], '100%d.plt');
   // A window and a terminal are refused as where there is no display or libchafa.
   for (const [args, message] of [
     [['--window'], '--window: no display to open a window on (the web build draws on the page); without --window, penscope writes PNG files'],
