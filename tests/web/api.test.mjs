@@ -86,6 +86,9 @@ test('bad input: the command line\'s statuses and messages', () => {
   // A name that would read as an option is the plot's all the same.
   assertSameRun(plot, [], '-c.plt');
   assertSameRun(plot, [], '100%d.plt');
+  // What no command line can hold is refused before the module sees it.
+  assert.throws(() => ps.render(plot, ['-A\0-B']), TypeError);
+  assert.throws(() => ps.render('IN;', []), TypeError);
   // A window and a terminal are refused as where there is no display or libchafa.
   for (const [args, message] of [
     [['--window'], '--window: no display to open a window on (the web build draws on the page); without --window, penscope writes PNG files'],

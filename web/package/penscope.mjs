@@ -47,9 +47,9 @@ function instantiate(compiled, sink) {
 }
 
 // A plot's name as a file of the module's own file system: its last path part, never empty,
-// never "." or "..".
+// never "." or "..", without NULs.
 function plotFileName(name) {
-  const base = String(name ?? '').split(/[\\/]/).pop();
+  const base = String(name ?? '').replace(/\0/g, '').split(/[\\/]/).pop();
   return base && base !== '.' && base !== '..' ? base : 'plot.hpgl';
 }
 
@@ -68,6 +68,8 @@ export default async function createPenscope() {
     // in messages (default "plot.hpgl").
     render(bytes, args = [], name = 'plot.hpgl') {
       if (!(bytes instanceof Uint8Array)) throw new TypeError('render: bytes must be a Uint8Array');
+      // A command line holds no NUL either; the module is handed the words NUL-separated.
+      if (args.some((arg) => String(arg).includes('\0'))) throw new TypeError('render: an argument holds a NUL');
       const fileName = plotFileName(name);
       if (bytes.length > MAX_PLOT_BYTES) {
         return { status: 1, stdout: '', stderr: tooLargeMessage(fileName, bytes.length), pages: [] };
