@@ -9,7 +9,7 @@
 // default ../shared/corpus/files) and a generated 1 MB plot of curves, kept in
 // ${PENSCOPE_BENCH_DIR:-/tmp/penscope-bench} and made only when missing.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -46,6 +46,12 @@ const startup = Number(process.hrtime.bigint() - started) / 1e6;
 console.log(`.wasm: ${readFileSync(join(dist, 'penscope-core.wasm')).length} bytes, ` +
             `${gzipSync(readFileSync(join(dist, 'penscope-core.wasm')), { level: 9 }).length} gzipped; ` +
             `module started in ${startup.toFixed(0)} ms`);
+// What every native run spends before any drawing: a process, the screen, one blank PNG.
+const empty = join(benchDir, 'empty.hpgl');
+if (!existsSync(empty)) writeFileSync(empty, 'IN;');
+const startTimes = [];
+for (let i = 0; i < runs; ++i) startTimes.push(time(() => spawnSync(native, ['--output=/dev/null', empty])));
+console.log(`native run of an empty plot: ${median(startTimes).toFixed(1)} ms`);
 console.log(`${'plot'.padEnd(26)} ${'view'.padEnd(28)} ${'native ms'.padStart(10)} ${'web ms'.padStart(10)} ${'web/native'.padStart(10)}`);
 for (const plot of plots) {
   const bytes = readFileSync(plot);
