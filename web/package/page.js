@@ -71,6 +71,7 @@ function showMessages(result) {
 // Interprets the plot again with the page's options, then shows the current page.
 function render() {
   if (!state.bytes) return;
+  state.zoom = Math.min(state.zoom, maxZoom());  // a window grown since may allow less
   const args = commandLine();
   const result = ps.render(state.bytes, args, state.name);
   showMessages(result);
@@ -182,6 +183,7 @@ async function open(file) {
   state.name = file.name;
   state.index = 0;
   state.zoom = 1;
+  state.left = state.top = 0;
   if (file.size > MAX_PLOT_BYTES) {
     state.bytes = null;
     state.pages = [];
