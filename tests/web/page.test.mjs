@@ -127,7 +127,7 @@ function circleAcross(picture) {
   return { diameter: right - left + 1, line };
 }
 
-test('a zoom step doubles a circle, its line as thin as before', async () => {
+test('a zoom step doubles a circle, its line as thin as before, and dragging pans', async () => {
   const circle = Buffer.from('IN;SP1;PA0,0;PD10000,0,10000,7500,0,7500,0,0;PU5000,3750;CI700;');
   await openPlot(circle, 'circle.hpgl');
   const before = await canvasPicture();
@@ -143,6 +143,20 @@ test('a zoom step doubles a circle, its line as thin as before', async () => {
   assert.ok(Math.abs(twice.diameter - 2 * diameter) <= 2, `diameter ${diameter} became ${twice.diameter}`);
   assert.equal(twice.line, line, 'the line keeps its width');
   assert.equal(line, 1);
+
+  // Dragging pans: what lay 50 pixels right and 30 down of a point comes under it.
+  const [x, y] = [box[0] + zoomed.width / 2, box[1] + zoomed.height / 2];
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x - 25, y - 15);
+  await page.mouse.move(x - 50, y - 30);
+  await page.mouse.up();
+  const panned = await canvasPicture();
+  for (let row = 0; row + 30 < panned.height; ++row) {
+    const now = panned.rgba.subarray(4 * row * panned.width, 4 * ((row + 1) * panned.width - 50));
+    const was = zoomed.rgba.subarray(4 * ((row + 30) * zoomed.width + 50), 4 * ((row + 31) * zoomed.width));
+    assert.ok(Buffer.from(now).equals(Buffer.from(was)), `row ${row} after panning`);
+  }
 });
 
 test('bad options show the command line\'s message and status', async () => {
