@@ -159,6 +159,34 @@ test('a zoom step doubles a circle, its line as thin as before, and dragging pan
   }
 });
 
+test('the emulated screen keeps its monitor\'s shape, its pixels sharp', async () => {
+  const bytes = readFileSync(join(sourceDir, 'examples/sample.hpgl'));
+  await openPlot(bytes, 'sample.hpgl');
+  await page.click('#screen');
+  await page.type('#options', '-c');  // 640 x 200: pixels more than twice as high as wide
+  await page.keyboard.press('Tab');
+  await page.waitForFunction(() => document.getElementById('canvas').dataset.args === '["-c"]');
+  const shown = await canvasPicture();
+  const native = renderNatively(bytes, ['-c'], 'sample.hpgl').pages[0];
+  assert.deepEqual([native.width, native.height], [640, 200]);
+  const background = shown.rgba.readUInt32BE(0);  // around the screen
+  const colours = new Set([background]);
+  for (let i = 0; i < native.palette.length; i += 3) colours.add(Buffer.from([...native.palette.subarray(i, i + 3), 255]).readUInt32BE(0));
+  let [left, top, right, bottom] = [shown.width, shown.height, -1, -1];
+  for (let y = 0; y < shown.height; ++y) {
+    for (let x = 0; x < shown.width; ++x) {
+      const colour = shown.rgba.readUInt32BE(4 * (y * shown.width + x));
+      assert.ok(colours.has(colour), `pixel ${x},${y} is a colour of the screen, not a blend`);
+      if (colour === background) continue;
+      [left, top, right, bottom] = [Math.min(left, x), Math.min(top, y), Math.max(right, x), Math.max(bottom, y)];
+    }
+  }
+  const ratio = (right - left + 1) / (bottom - top + 1);
+  assert.ok(Math.abs(ratio - 4 / 3) < 0.01, `the screen shows ${right - left + 1} x ${bottom - top + 1}`);
+  await page.click('#screen');
+  await page.$eval('#options', (e) => { e.value = ''; e.dispatchEvent(new Event('change')); });
+});
+
 test('bad options show the command line\'s message and status', async () => {
   await page.type('#options', '--adapter=foo');
   await page.keyboard.press('Tab');  // the field's change

@@ -210,7 +210,10 @@ function download() {
 
 // ---- What the user does ----
 
-$('file').addEventListener('change', (e) => open(e.target.files[0]));
+$('file').addEventListener('change', (e) => {
+  open(e.target.files[0]);
+  e.target.value = '';  // the same file picked again, changed since, is read again
+});
 for (const id of ['hpgl2', 'light', 'screen', 'options']) {
   $(id).addEventListener('change', () => {
     state.zoom = 1;
