@@ -446,7 +446,7 @@ int preview_at_once(const std::vector<std::string>& files, const ViewerOptions& 
                     const PreviewSettings& settings, int jobs);
 
 // The whole program: args[0] is the program path, hpgl_env the HPGL variable or null. With
-// a receiver, the pages go there in place of PNG files.
+// a receiver, the pages go there in place of PNG files, one plot after the other.
 int penscope_main(const std::vector<std::string>& args, const char* hpgl_env, PageReceiver* receiver = nullptr);
 
 }  // namespace penscope

@@ -258,7 +258,7 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env, Pa
   if (line.files.empty()) {
     options.plotter_input = std::make_unique<PlotInput>(stdin, false);  // left open at the end
     status = preview_plot(options, settings, clock);
-  } else if (jobs > 1 && line.files.size() > 1) {
+  } else if (jobs > 1 && line.files.size() > 1 && !receiver) {  // a receiver takes pages in order
     status = preview_at_once(line.files, options, settings, jobs);
   } else {
     for (const std::string& file : line.files) {

@@ -53,6 +53,8 @@ const corpusCases = [
   ['jemgreen-xanadu-palette.plt', ['--hpgl2', '--fit', '--size=800x600', '--light']],
   ['potmo-circles-sc.hpgl', ['--size=1600x1200']],
   ['tracant-utf8-label.hpgl', ['-db']],
+  ['hp2xx-pages.hp', ['--pages=2-3']],
+  ['aristo-cutter.plt', ['--thumbnail=256', '--fit', '--hpgl2', '--light']],
 ];
 
 test('corpus files: the native pages, pixel for pixel', { skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}` }, () => {
@@ -89,6 +91,10 @@ test('bad input: the command line\'s statuses and messages', () => {
   // What no command line can hold is refused before the module sees it.
   assert.throws(() => ps.render(plot, ['-A\0-B']), TypeError);
   assert.throws(() => ps.render('IN;', []), TypeError);
+  // Several plots are read one after the other, whatever --jobs asks: the browser has no threads.
+  const several = ps.render(plot, ['--jobs=2', 'missing.plt'], 'bad.plt');
+  assert.deepEqual([several.status, several.stdout, several.stderr, several.pages.length],
+                   [1, 'Error opening source file\n', '', 1]);
   // A window and a terminal are refused as where there is no display or libchafa.
   for (const [args, message] of [
     [['--window'], '--window: no display to open a window on (the web build draws on the page); without --window, penscope writes PNG files'],
