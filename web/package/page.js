@@ -51,15 +51,17 @@ function maxZoom() {
   return emulatedScreen() ? 16 : zoom;
 }
 
+// The toggles' options, then the field's: what is typed there has the last word, as later
+// options do on the command line, and no option of the toggles follows a -- typed there.
 function commandLine() {
-  const args = $('options').value.split(/\s+/).filter(Boolean);
+  const args = [];
   if ($('hpgl2').checked) args.push('--hpgl2');
   if ($('light').checked) args.push('--light');
   if (!emulatedScreen()) {
     const { width, height } = canvasSize();
     args.push('--fit', `--size=${width * state.zoom}x${height * state.zoom}`);
   }
-  return args;
+  return [...args, ...$('options').value.split(/\s+/).filter(Boolean)];
 }
 
 function showMessages(result) {
