@@ -1,7 +1,9 @@
 // The module in Node: real plot files give the native binary's pages pixel for pixel, and
 // bad input the native binary's statuses and messages.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
@@ -118,4 +120,26 @@ test('the largest page the command line makes fits in the module\'s memory', () 
   const result = ps.render(Buffer.from('IN;SP1;PD10000,7000;'), ['--size=16384x16384']);
   assert.equal(result.status, 0, result.stderr);
   assert.deepEqual(result.pages.map((p) => [p.width, p.height]), [[16384, 16384]]);
+});
+
+test('npm pack in web/dist makes a package that installs and renders', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'penscope-pack-'));
+  try {
+    const npm = (args, cwd) => {
+      const run = spawnSync('npm', [...args, '--offline', '--no-audit', '--no-fund', '--loglevel=error'],
+                            { cwd, encoding: 'utf8' });
+      assert.equal(run.status, 0, `npm ${args.join(' ')}: ${run.stderr}`);
+      return run.stdout.trim();
+    };
+    const tarball = npm(['pack', '--pack-destination', folder], distDir).split('\n').pop();
+    writeFileSync(join(folder, 'package.json'), '{"name": "user", "private": true, "type": "module"}');
+    npm(['install', join(folder, tarball)], folder);
+    const installed = await import(pathToFileURL(join(folder, 'node_modules/penscope/penscope.mjs')));
+    const result = (await installed.default()).render(Buffer.from('IN;SP1;PD2000,2000;'), ['--fit']);
+    assert.equal(result.status, 0, result.stderr);
+    assert.equal(result.pages.length, 1);
+    assert.ok(existsSync(join(folder, 'node_modules/penscope/penscope.d.ts')));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 });
