@@ -66,7 +66,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int penscope_write_png(int width, int height, co
   if (width <= 0 || height <= 0 || colours < 1 || colours > 256) return 1;
   penscope::Surface surface;
   surface.reset(width, height);
-  std::copy(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height), surface.view().data);
+  std::copy(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height), surface.grid().data);
   uint8_t table[256][3] = {};
   std::copy(palette, palette + 3 * colours, &table[0][0]);
   const penscope::BiosModeInfo mode{0, width, height, colours, table, static_cast<uint32_t>(phys_x),
