@@ -29,6 +29,8 @@ void hpgl2_defaults(Run& run);
 void polygon_mode_handler(Run& run);  // PM: [0 | 1 | 2]
 void fill_polygon_handler(Run& run);  // FP: [0 even/odd | 1 non-zero]
 void edge_polygon_handler(Run& run);  // EP
+// FP's fill of the polygon buffer by the rule, with the fill type in force.
+void fill_polygon(Run& run, FillRule rule);
 // The fill of RA and RR with FT 10's shading or FT 11's pattern (world corners).
 void hpgl2_fill_rect(Run& run, double x0, double y0, double x1, double y1);
 // Runs a pen movement (PA PR PD PU PE); in polygon mode its points go to the polygon buffer.
@@ -63,6 +65,9 @@ void reset_pen_colours(Run& run);
 void apply_pen_colour(Run& run);  // the selected pen's colour as the drawing colour
 // The palette colour nearest to red, green, blue (0..255), colour 0 (the paper) left out.
 int16_t nearest_palette_colour(const Run& run, double red, double green, double blue);
+
+// Bezier curves (curves.cpp).
+void bezier_handler(Run& run, int relative);  // BZ (0), BR (1): [x1, y1, x2, y2, x3, y3]...
 
 // Raster fill patterns (raster_fills.cpp).
 void raster_fill_handler(Run& run);     // RF: [index [, width, height, pen...]]
@@ -163,6 +168,7 @@ inline constexpr int kRectangleRelative = 1;
 inline constexpr int kRectangleFilled = 16;
 void rectangle_handler(Run& run, int flags);  // EA 0, ER 1, RA 16, RR 17
 void wedge_handler(Run& run);                 // EW and WG alike: the outline
+void filled_wedge_handler(Run& run);          // WG with --hpgl2: filled by FT, then outlined
 
 // ---- Fill types and hatching (fills.cpp) ----
 

@@ -18,6 +18,7 @@ void hpgl2_initialise(Run& run) {
 void hpgl2_defaults(Run& run) {
   Hpgl2State& hs = run.hpgl2_state;
   hs.polygon_mode = false;
+  hs.terminator_drawn = false;
   run.kernel.polygon.clear();
   hs.line_attributes = LineAttributes{};
   hs.user_line_types.fill(UserLineType{});

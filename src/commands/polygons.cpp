@@ -13,11 +13,13 @@ namespace penscope {
 
 namespace {
 
-// Whether the subpolygon being recorded drew any edge with the pen down.
-bool ring_drew(const PolygonBuffer& b) {
+// Where the outline of the subpolygon being recorded begins: the vertex its first edge drawn
+// with the pen down starts from (pen-up moves before it only brought the pen there), or
+// null when it drew no edge.
+const PolygonVertex* outline_start(const PolygonBuffer& b) {
   for (size_t i = b.ring_start + 1; i < b.vertices.size(); ++i)
-    if (b.vertices[i].flags & kVertexPenDown) return true;
-  return false;
+    if (b.vertices[i].flags & kVertexPenDown) return &b.vertices[i - 1];
+  return nullptr;
 }
 
 // The kernel's pen and current point, put back when a fill or an edge is done.
@@ -230,11 +232,13 @@ FillPaint area_paint(const Run& run, int16_t colour) {
 void close_subpolygon(Run& run) {
   PolygonBuffer& b = run.kernel.polygon;
   if (!b.ring_pending && !b.vertices.empty()) {
-    const PolygonVertex first = b.vertices[b.ring_start], last = b.vertices.back();
-    // A subpolygon that drew is closed with a point at its start, drawn if the pen is
-    // down, and the pen goes there. One of pen-up moves only is no outline: it closes
-    // itself for filling and leaves the pen where it is.
-    if ((first.x != last.x || first.y != last.y) && ring_drew(b)) {
+    const PolygonVertex* start = outline_start(b);
+    const PolygonVertex last = b.vertices.back();
+    // A subpolygon that drew is closed with a point where its outline began, drawn if the
+    // pen is down, and the pen goes there. One of pen-up moves only is no outline: it
+    // closes itself for filling and leaves the pen where it is.
+    if (start != nullptr && (start->x != last.x || start->y != last.y)) {
+      const PolygonVertex first = *start;
       b.add(first.x, first.y, run.plotter.pen_down == 1);
       move_pen_to_vertex(run, first.x, first.y);
     }
@@ -274,7 +278,10 @@ void polygon_mode_handler(Run& run) {
 void fill_polygon_handler(Run& run) {
   double method = 0;
   get_val(run, method);
-  const FillRule rule = truncate_to<int>(method) == 1 ? FillRule::non_zero : FillRule::even_odd;
+  fill_polygon(run, truncate_to<int>(method) == 1 ? FillRule::non_zero : FillRule::even_odd);
+}
+
+void fill_polygon(Run& run, FillRule rule) {
   Kernel& k = run.kernel;
   const std::vector<PolygonVertex>& v = k.polygon.vertices;
   if (v.empty()) return;

@@ -1,6 +1,7 @@
 // EA, ER, RA, RR: rectangle outlines, filled by RA and RR; EW and WG: wedge outlines. Shapes
 // draw whatever the pen state.
 #include <cmath>
+#include <utility>
 
 #include "commands/commands.h"
 #include "gfx/gfx.h"
@@ -49,33 +50,72 @@ void rectangle_handler(Run& run, int flags) {
   if (flags & kRectangleFilled) fill_rect(run, x0, y0, x, y);
 }
 
-void wedge_handler(Run& run) {
-  Kernel& k = run.kernel;
-  double r, a, s;
+namespace {
+
+struct Wedge {
+  double radius, start, sweep, chord_angle;
+};
+
+// EW's and WG's parameters; false (after the message) when one is missing.
+bool read_wedge(Run& run, Wedge& w) {
   // WG shares EW's messages.
-  if (!get_val(run, r)) {
+  if (!get_val(run, w.radius)) {
     diag_print(run, "EW: missing radius\n", Diag::message);
-    return;
+    return false;
   }
-  if (!get_val(run, a)) {
+  if (!get_val(run, w.start)) {
     diag_print(run, "EW: missing start_ang\n", Diag::message);
-    return;
+    return false;
   }
-  if (!get_val(run, s)) {
+  if (!get_val(run, w.sweep)) {
     diag_print(run, "EW: missing sweep angle\n", Diag::message);
-    return;
+    return false;
   }
+  w.chord_angle = chord_angle(run, w.radius);
+  return true;
+}
+
+// The outline from the centre at the current point, which it ends on.
+void draw_wedge(Run& run, const Wedge& w, bool symbol) {
+  Kernel& k = run.kernel;
+  const double r = w.radius, a = w.start, s = bounded_sweep(w.sweep);
   double cx, cy;
   k.gfx_where(cx, cy);
-  const double angle = chord_angle(run, r);
-  s = bounded_sweep(s);
-  const int n = chord_count(std::fabs(s), angle);
+  const int n = chord_count(std::fabs(s), w.chord_angle);
   k.gfx_draw(cx + r * std::cos(a * kRadiansPerDegree), cy + r * std::sin(a * kRadiansPerDegree));
   k.gfx_move(cx, cy);
   draw_arc(run, r, n, a, a + s);
   k.gfx_draw(cx, cy);
-  if (run.plotter.symbol_mode) symbol_marker(run);
+  if (symbol && run.plotter.symbol_mode) symbol_marker(run);
   page_marked(run, 1);
+}
+
+}  // namespace
+
+void wedge_handler(Run& run) {
+  Wedge w;
+  if (read_wedge(run, w)) draw_wedge(run, w, true);
+}
+
+void filled_wedge_handler(Run& run) {
+  Wedge w;
+  if (!read_wedge(run, w)) return;
+  Kernel& k = run.kernel;
+  if (!run.hpgl2_state.polygon_mode) {
+    // The outline's points, recorded into a polygon buffer of its own, are the area filled.
+    PolygonBuffer kept = std::move(k.polygon);
+    k.polygon = PolygonBuffer{};
+    {
+      PolygonRecording recording(k.polygon, true, true);
+      double cx, cy;
+      k.gfx_where(cx, cy);
+      k.gfx_move(cx, cy);  // the centre is the first vertex; the outline ends on it again
+      draw_wedge(run, w, false);
+    }
+    fill_polygon(run, FillRule::even_odd);
+    k.polygon = std::move(kept);
+  }
+  draw_wedge(run, w, true);
 }
 
 }  // namespace penscope

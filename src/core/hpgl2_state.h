@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace penscope {
@@ -46,7 +47,27 @@ struct ColourRange {
   double white[3] = {255, 255, 255};
 };
 
+// Where the bytes of a job go: HP-GL/2 instructions, PCL (escape sequences and text, none
+// of it drawn), PJL job-control lines, or a language penscope does not read, passed over
+// up to the next job. `start` is the file's first bytes, which tell.
+enum class JobContext : int8_t { start, hpgl2, pcl, pjl, foreign };
+// What ends a page: in a PCL job a form feed, a reset or the job's end, and BP and PG end
+// none; in a stand-alone HP-GL/2 job PG (and BP after a drawing) as on a plotter.
+enum class JobKind : int8_t { undecided, pcl, stand_alone };
+
+struct JobFraming {
+  JobContext context = JobContext::start;
+  JobKind kind = JobKind::undecided;
+};
+
 struct Hpgl2State {
+  JobFraming job;
+
+  // DT's mode: the terminator is drawn as the label's last character (mode 0).
+  bool terminator_drawn = false;
+  // BL's label, which PB draws.
+  std::string label_buffer;
+
   // Polygon mode (PM): the buffer itself is the kernel's.
   bool polygon_mode = false;
 

@@ -1,6 +1,7 @@
 #include "core/plot_input.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 namespace penscope {
@@ -25,13 +26,14 @@ std::unique_ptr<PlotInput> PlotInput::from_string(const char* data, size_t size)
 
 bool PlotInput::refill() {
   if (!stream_ || at_end_) return false;
+  buffer_start_ += static_cast<uint64_t>(end_ - storage_.get());
   const size_t n = std::fread(storage_.get(), 1, buffer_size, stream_);
+  next_ = storage_.get();
+  end_ = next_ + n;
   if (n == 0) {
     if (std::ferror(stream_)) read_error_ = errno != 0 ? errno : EIO;
     return false;
   }
-  next_ = storage_.get();
-  end_ = next_ + n;
   return true;
 }
 
@@ -60,6 +62,45 @@ int PlotInput::get_slow() {
     return '\r';
   }
   return c;
+}
+
+uint64_t PlotInput::skip_raw(uint64_t count) {
+  uint64_t skipped = 0;
+  if (count > 0 && pushed_back_ != kNone) {
+    pushed_back_ = kNone;
+    ++skipped;
+  }
+  while (skipped < count) {
+    if (next_ == end_ && !refill()) {
+      at_end_ = true;
+      break;
+    }
+    const uint64_t n = std::min(static_cast<uint64_t>(end_ - next_), count - skipped);
+    next_ += n;
+    skipped += n;
+  }
+  return skipped;
+}
+
+int PlotInput::skip_raw_to(unsigned char a, unsigned char b) {
+  if (pushed_back_ != kNone) {
+    const int c = pushed_back_;
+    pushed_back_ = kNone;
+    if (c == a || c == b) return c;
+  }
+  for (;;) {
+    if (next_ == end_ && !refill()) {
+      at_end_ = true;
+      return end_of_input;
+    }
+    const unsigned char* p = next_;
+    while (p < end_ && *p != a && *p != b) ++p;
+    if (p < end_) {
+      next_ = p + 1;
+      return *p;
+    }
+    next_ = end_;
+  }
 }
 
 void PlotInput::stop() {

@@ -49,6 +49,22 @@ class PlotInput {
   }
   // Passes over `count` bytes that buffered() showed.
   void skip(size_t count) { next_ += count; }
+  // The bytes read into the buffer and not yet taken (none while a byte is pushed back).
+  const unsigned char* ahead(size_t& count) const {
+    count = pushed_back_ == kNone ? static_cast<size_t>(end_ - next_) : 0;
+    return next_;
+  }
+  // How many bytes of the file have been taken.
+  uint64_t position() const {
+    return buffer_start_ + static_cast<uint64_t>(next_ - storage_.get()) - (pushed_back_ != kNone ? 1 : 0);
+  }
+
+  // Binary data inside a job (PCL raster rows, fonts) is passed over as the bytes stand in
+  // the file: no CR LF pair is joined and a Ctrl-Z byte ends nothing. skip_raw passes over
+  // up to `count` bytes and says how many there were; skip_raw_to passes over bytes up to
+  // the first that is `a` or `b` and returns it, or end_of_input.
+  uint64_t skip_raw(uint64_t count);
+  int skip_raw_to(unsigned char a, unsigned char b);
 
   // One character of push-back. Pushing back end_of_input is a no-op: the stream is at
   // its end and stays there.
@@ -81,6 +97,7 @@ class PlotInput {
   bool at_end_ = false;
   int read_error_ = 0;
   int pushed_back_ = kNone;
+  uint64_t buffer_start_ = 0;  // the file's bytes before those in the buffer
   const unsigned char* next_ = nullptr;
   const unsigned char* end_ = nullptr;
   std::unique_ptr<unsigned char[]> storage_;  // the read buffer, or the whole string

@@ -49,6 +49,9 @@ struct Run {
   // skips them, and hpgl2_skipped collects which (one bit each, for a closing hint).
   bool hpgl2 = false;
   uint32_t hpgl2_skipped = 0;
+  // Where the CO comment the plotter is reading ends (a file position): letters inside it
+  // are reported as the plotter reads them, but name no skipped instruction.
+  uint64_t comment_end = 0;
   Hpgl2State hpgl2_state;
 };
 

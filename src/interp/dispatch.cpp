@@ -34,7 +34,11 @@ struct Instruction {
   Handler hpgl2 = nullptr;
   int hint = kNoHint;  // its place in kHpgl2Hinted
   Report report = Report::none;
+  bool hpgl2_only = false;  // unknown to the plotter: only --hpgl2 reads it
 };
+
+constexpr int fold(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+constexpr bool letter(int c) { return fold(c) >= 'a' && fold(c) <= 'z'; }
 
 // Reads up to `count` parameters (kAll: until there is none) and drops them.
 void consume(Run& run, int count) {
@@ -111,6 +115,58 @@ void hpgl2_defaulting(Run& run, int arg) {
   handler(run, arg);
   hpgl2_defaults(run);
 }
+// Bezier curves, recorded in polygon mode as arcs are.
+void curve(Run& run, int relative) {
+  polygon_arc(run, [&] { bezier_handler(run, relative); });
+}
+// BP and PG: in a PCL job the page ends where PCL ends it.
+void hpgl2_begin_plot(Run& run, int) {
+  if (pcl_job(run))
+    begin_plot_in_job(run);
+  else
+    begin_plot(run);
+  hpgl2_initialise(run);
+}
+void hpgl2_page(Run& run, int) {
+  if (pcl_job(run))
+    consume(run, 1);
+  else
+    page_advance(run);
+}
+
+// Text in double quotes (CO, an unknown instruction's string), up to the closing quote. One
+// left open ends at its line's end or at an escape sequence, so the rest of the plot is
+// still read.
+void skip_quoted(Run& run, const char* left_open) {
+  for (;;) {
+    const int c = run.input.get();
+    if (c == '"') return;
+    if (c == '\n' || c == kEsc || c == PlotInput::end_of_input) {
+      if (c == kEsc) run.input.unget(c);
+      diag_print(run, left_open, Diag::message);
+      return;
+    }
+  }
+}
+
+// CO "text": a comment. One without quotes runs to the next ';' (or its line's end).
+void comment(Run& run, int) {
+  PlotInput& in = run.input;
+  int c;
+  do c = in.get();
+  while (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+  if (c == '"') {
+    skip_quoted(run, "CO: string not terminated\n");
+    return;
+  }
+  while (c != ';' && c != '\n' && c != PlotInput::end_of_input) {
+    if (c == kEsc) {
+      in.unget(c);
+      return;
+    }
+    c = in.get();
+  }
+}
 
 constexpr Handler kCircle = plain<circle_handler>;
 constexpr Handler kIn = plain<in_handler>;
@@ -131,11 +187,12 @@ constexpr Instruction kInstructions[] = {
     {"CT", plain<chord_tolerance_handler>, 0},  // chord tolerance mode: [0|1]
     {"AC", plain<anchor_corner_handler>, 0},  // anchor corner: [x, y]
     {"FT", fill_type, 0},  // [type [, spacing [, angle]]]
-    {"BP", kBeginPlot, 0, hpgl2_initialising<kBeginPlot>},  // begin plot: [kind, value]...
-    {"PG", plain<page_advance>, 0},  // page: [n]
+    {"BP", kBeginPlot, 0, hpgl2_begin_plot},  // begin plot: [kind, value]...
+    {"PG", plain<page_advance>, 0, hpgl2_page},  // page: [n]
     {"NR", pause, -1},  // pause: [seconds]
     {"CP", plain<character_plot_handler>, 0},  // [spaces, lines]
-    {"DT", plain<define_terminator_handler>, 0},  // the next byte
+    // the next byte; HP-GL/2: [byte [, mode]]
+    {"DT", plain<define_terminator_handler>, 0, plain<hpgl2_define_terminator_handler>},
     {"LB", plain<label_handler>, 0},  // text up to the terminator
     {"LO", plain<label_origin_handler>, 0},  // [1..9 | 11..19]
     {"TD", plain<transparent_data_handler>, 0},  // [0|1]
@@ -165,7 +222,7 @@ constexpr Instruction kInstructions[] = {
     {"RA", rectangle_handler, kRectangleFilled},  // filled rectangle absolute: x, y
     {"RR", rectangle_handler, kRectangleFilled | kRectangleRelative},  // filled rectangle relative: dx, dy
     {"EW", plain<wedge_handler>, 0},  // edge wedge: radius, start, sweep [, chord]
-    {"WG", plain<wedge_handler>, 0},  // filled wedge, drawn as EW
+    {"WG", plain<wedge_handler>, 0, plain<filled_wedge_handler>},  // filled wedge: drawn as EW, filled by --hpgl2
     {"TL", plain<tick_length_handler>, 0},  // tick length: [positive [, negative]]
     {"XT", plain<x_tick_handler>, 0},  // x tick: none
     {"YT", plain<y_tick_handler>, 0},  // y tick: none
@@ -213,6 +270,14 @@ constexpr Instruction kInstructions[] = {
     {"IM", consume, 3},  // input mask: up to 3
     {"GM", consume, 5},  // graphics memory: up to 5
     {"MG", skip_message, 0},  // message: text up to ';'
+
+    // HP-GL/2's own, which the plotter does not know: only --hpgl2 reads them.
+    {"CO", comment, 0, nullptr, kNoHint, Report::none, true},  // comment: "text"
+    {"BZ", curve, 0, nullptr, 12, Report::none, true},  // Bezier absolute: [x1, y1, x2, y2, x3, y3]...
+    {"BR", curve, 1, nullptr, 13, Report::none, true},  // Bezier relative: each point from the curve's start
+    {"BL", plain<buffer_label_handler>, 0, nullptr, kNoHint, Report::none, true},  // text up to the terminator
+    {"PB", plain<print_buffered_label_handler>, 0, nullptr, kNoHint, Report::none, true},
+    {"LM", consume, 2, nullptr, kNoHint, Report::none, true},  // label mode: [mode [, row]], one font here
 };
 
 constexpr int16_t kNoRow = -1;
@@ -234,10 +299,12 @@ struct Index {
   std::array<bool, 256> group{};                   // first characters that begin a mnemonic
 };
 
-constexpr Index build_index() {
+// The plotter's index leaves out the rows only --hpgl2 reads.
+constexpr Index build_index(bool hpgl2) {
   Index index;
   for (auto& line : index.row) line.fill(kNoRow);
   for (size_t i = 0; i < std::size(kInstructions); ++i) {
+    if (kInstructions[i].hpgl2_only && !hpgl2) continue;
     const int a = kInstructions[i].name[0] - 'A', b = kInstructions[i].name[1] - 'A';
     if (index.row[a][b] != kNoRow) throw "two rows for one mnemonic";
     index.row[a][b] = static_cast<int16_t>(i);
@@ -247,9 +314,74 @@ constexpr Index build_index() {
   index.group[kEsc] = true;
   return index;
 }
-constexpr Index kIndex = build_index();
+constexpr Index kIndex = build_index(false);
+constexpr Index kIndexHpgl2 = build_index(true);
 
-constexpr int fold(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+int16_t hpgl2_row(int c1, int c2) {
+  return letter(c1) && letter(c2) ? kIndexHpgl2.row[fold(c1) - 'a'][fold(c2) - 'a'] : kNoRow;
+}
+
+// A row as --hpgl2 runs it: its HP-GL/2 handler, or the plotter's with its report.
+void run_hpgl2(Run& run, const Instruction& instruction) {
+  if (instruction.hpgl2 != nullptr) {
+    instruction.hpgl2(run, instruction.arg);
+    return;
+  }
+  if (instruction.report == Report::first) diag_print(run, instruction.name, Diag::not_implemented);
+  instruction.handler(run, instruction.arg);
+  if (instruction.report == Report::last) diag_print(run, instruction.name, Diag::not_implemented);
+}
+
+// An unknown mnemonic's parameters: passed over up to a ';', an escape sequence, or a
+// letter pair that is an instruction where no letter stands before it, so the words of
+// a text never become instructions. Quoted text is passed over whole.
+void skip_unknown(Run& run) {
+  PlotInput& in = run.input;
+  int previous = 'a';  // the mnemonic's own second letter
+  for (;;) {
+    const int c = in.get();
+    if (c == ';' || c == PlotInput::end_of_input) return;
+    if (c == kEsc) {
+      in.unget(c);
+      return;
+    }
+    if (c == '"') {
+      skip_quoted(run, "string not terminated\n");
+    } else if (letter(c) && !letter(previous)) {
+      const int c2 = in.get();
+      const int16_t row = hpgl2_row(c, c2);
+      if (row != kNoRow) {
+        run_hpgl2(run, kInstructions[row]);
+        return;
+      }
+      in.unget(c2);
+    }
+    previous = c;
+  }
+}
+
+// The plotter reads the text of a CO "comment" as instructions; its extent is noted so that
+// the closing hint names none of them. It runs to its closing quote, and never past its line
+// or the bytes already read in.
+void note_comment(Run& run) {
+  size_t count;
+  const unsigned char* p = run.input.ahead(count);
+  size_t i = 0;
+  while (i < count && (p[i] == ' ' || p[i] == '\t')) ++i;
+  if (i == count || p[i] != '"') return;
+  for (++i; i < count && p[i] != '"' && p[i] != '\n'; ++i) {
+  }
+  run.comment_end = run.input.position() + i + 1;  // past the closing quote
+}
+
+// Whether the next byte read in can begin an instruction's numbers.
+bool numbers_follow(const Run& run) {
+  size_t count;
+  const unsigned char* p = run.input.ahead(count);
+  return count > 0 && ((p[0] >= '0' && p[0] <= '9') || p[0] == '-' || p[0] == '+' || p[0] == '.');
+}
+
+}  // namespace
 
 // ESC . x: the sequences that carry parameters run to a ':'. None has an effect.
 void device_control(Run& run, int c2) {
@@ -265,13 +397,29 @@ void device_control(Run& run, int c2) {
   }
 }
 
-}  // namespace
-
 std::string hpgl2_skipped_names(uint32_t skipped) {
   std::string names;
   for (int i = 0; i < kHintedCount; ++i)
     if (skipped & (uint32_t{1} << i)) names += std::string(names.empty() ? "" : ", ") + kHpgl2Hinted[i];
   return names;
+}
+
+void dispatch_hpgl2(Run& run, int c1, int c2) {
+  if (letter(c1) && letter(c2)) {
+    const int16_t row = hpgl2_row(c1, c2);
+    if (row != kNoRow) {
+      run_hpgl2(run, kInstructions[row]);
+      return;
+    }
+    report_invalid_command(run, c1, c2);
+    skip_unknown(run);
+    return;
+  }
+  if (c1 == kEsc) {
+    hpgl2_escape(run, c2);
+    return;
+  }
+  run.input.unget(c2);  // separators, stray bytes and a letter alone go one per pass
 }
 
 void dispatch(Run& run, int c1, int c2) {
@@ -287,6 +435,12 @@ void dispatch(Run& run, int c1, int c2) {
   const int16_t row = b >= 'a' && b <= 'z' ? kIndex.row[fold(c1) - 'a'][b - 'a'] : kNoRow;
   if (row == kNoRow) {
     report_invalid_command(run, c1, c2);
+    if (fold(c1) == 'c' && b == 'o') note_comment(run);
+    // HP-GL/2's own curves are skipped as unknown, and named in the closing hint when
+    // numbers follow (not in a word such as BRIGHTNESS).
+    const int16_t own = hpgl2_row(c1, c2);
+    if (own != kNoRow && kInstructions[own].hint >= 0 && numbers_follow(run) && run.input.position() >= run.comment_end)
+      run.hpgl2_skipped |= uint32_t{1} << kInstructions[own].hint;
     run.input.unget(c2);  // it may begin the next mnemonic
     return;
   }
@@ -296,7 +450,8 @@ void dispatch(Run& run, int c1, int c2) {
       instruction.hpgl2(run, instruction.arg);
       return;
     }
-    if (instruction.hint >= 0) run.hpgl2_skipped |= uint32_t{1} << instruction.hint;
+    if (instruction.hint >= 0 && run.input.position() >= run.comment_end)
+      run.hpgl2_skipped |= uint32_t{1} << instruction.hint;
   }
   if (instruction.report == Report::first) diag_print(run, instruction.name, Diag::not_implemented);
   instruction.handler(run, instruction.arg);

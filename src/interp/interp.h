@@ -64,6 +64,20 @@ void read_loop(Run& run);
 // mnemonic is dropped and c2 pushed back; so is c2 after an unknown mnemonic, since it may
 // begin the next one.
 void dispatch(Run& run, int c1, int c2);
+// The pair as --hpgl2 reads it: an unknown mnemonic's parameters are passed over up to the
+// next instruction, CO comments are skipped whole, and ESC begins a PCL escape sequence.
+void dispatch_hpgl2(Run& run, int c1, int c2);
+// ESC . x: a plotter's device-control sequence, with no effect.
+void device_control(Run& run, int c2);
+
+// ---- Jobs (--hpgl2) ----
+
+// The read loop of --hpgl2: PJL lines, PCL sequences and text between the HP-GL/2 parts.
+void read_job(Run& run);
+// An escape sequence met among HP-GL/2 instructions; c2 is the character after ESC.
+void hpgl2_escape(Run& run, int c2);
+// A PCL job ends its pages with form feeds and resets; BP and PG end none there.
+bool pcl_job(const Run& run);
 
 // One plot interpreted: the kernel and the run, assembled the one way for the program,
 // --fit's readings, the tests, the benchmarks and the fuzzer. The caller owns the input, the
@@ -89,8 +103,8 @@ class Interpreter {
 };
 
 // The HP-GL/2 instructions --hpgl2 draws, in the order the closing hint names them.
-inline constexpr const char* kHpgl2Hinted[] = {"PM", "FP", "EP", "PW", "WU", "LA",
-                                               "UL", "RO", "PC", "NP", "CR", "RF"};
+inline constexpr const char* kHpgl2Hinted[] = {"PM", "FP", "EP", "PW", "WU", "LA", "UL",
+                                               "RO", "PC", "NP", "CR", "RF", "BZ", "BR"};
 // The names of the skipped ones, "PM, FP, ..." (run.hpgl2_skipped's bits).
 std::string hpgl2_skipped_names(uint32_t skipped);
 
@@ -99,6 +113,9 @@ std::string hpgl2_skipped_names(uint32_t skipped);
 void plot_pause(Run& run, int16_t seconds);
 void clear_screen(Run& run);  // shows the page, then sets the mode again
 void begin_plot(Run& run);    // BP
+void begin_plot_in_job(Run& run);  // BP in a PCL job, where it ends no page
 void page_advance(Run& run);  // PG
+// The end of a PCL page (form feed, reset, end of job): shown when it carries a drawing.
+void end_job_page(Run& run);
 
 }  // namespace penscope

@@ -48,6 +48,10 @@ void begin_plot(Run& run) {
     plot_pause(run, kPagePauseSeconds);
     clear_screen(run);
   }
+  begin_plot_in_job(run);
+}
+
+void begin_plot_in_job(Run& run) {
   plotter_init(run);
 
   double kind;
@@ -88,6 +92,13 @@ void page_advance(Run& run) {
   run.kernel.gfx_use_default_units();
   run.kernel.gfx_move(0.0, 0.0);
   run.kernel.gfx_use_user_units();
+  plot_pause(run, kPagePauseSeconds);
+  clear_screen(run);
+  clear_page_mark(run);
+}
+
+void end_job_page(Run& run) {
+  if (!page_marked(run, 0)) return;
   plot_pause(run, kPagePauseSeconds);
   clear_screen(run);
   clear_page_mark(run);

@@ -62,6 +62,11 @@ bool start_up(Run& run, const ViewerOptions& options) {
 }
 
 void read_loop(Run& run) {
+  if (run.hpgl2) {
+    read_job(run);
+    run.kernel.gfx_finish_strokes();
+    return;
+  }
   PlotInput& in = run.input;
   // A sink that shows the screen live is offered it every so many pairs: often enough for a
   // smooth picture, rarely enough to cost nothing.

@@ -54,9 +54,10 @@ void set_char_size(Run& run, double w, double h, int relative) {
   if (ps.p2.x < ps.p1.x) ps.char_width = -ps.char_width;
   ps.char_height = h * 10 * ps.char_size_factor;
   if (ps.p2.y < ps.p1.y) ps.char_height = -ps.char_height;
-  // The ratio is taken before SI's height factor, so SI characters come out wider.
+  // The ratio is taken before SI's height factor, so SI characters come out wider. An
+  // HP-GL/2 device sizes SR as SI: the height is the capitals' height.
   const double ratio = width_ratio(ps);
-  if (relative != 1) ps.char_height = ps.char_height * kSiHeightFactor;
+  if (relative != 1 || run.hpgl2) ps.char_height = ps.char_height * kSiHeightFactor;
   run.kernel.gfx_set_char_size(ps.char_height, ratio, ps.slant_angle);
 }
 

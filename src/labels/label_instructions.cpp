@@ -1,5 +1,6 @@
 // LB, CP, DT, LO, TD, ES and the symbol-mode marker: writing text and placing it.
 #include <cmath>
+#include <string>
 
 #include "core/core.h"
 #include "labels/labels.h"
@@ -18,12 +19,14 @@ constexpr double kCellsPerSpace = 1.6;  // a CP space or line is 1.6 character c
 constexpr double kOffsetPerWidth[3] = {-0.1, 0.0, 0.09};
 constexpr double kOffsetPerHeight[3] = {-0.386, 0.0, 0.303};
 
-}  // namespace
+// No label BL keeps is longer; the rest of a longer one is dropped.
+constexpr size_t kLabelBufferLimit = size_t{1} << 16;
 
-void label_handler(Run& run) {
+// LB's text from next(), which gives end_of_input where the text ends.
+template <class Next>
+void write_label(Run& run, Next&& next) {
   PlotterState& ps = run.plotter;
   Kernel& k = run.kernel;
-  PlotInput& in = run.input;
 
   k.gfx_use_default_units();
   double x, y;
@@ -40,11 +43,10 @@ void label_handler(Run& run) {
   }
   k.gfx_use_user_units();
 
-  // Raw bytes straight after the mnemonic: no separator is skipped.
   char piece[kPieceLength + 1];
   int n = 0;
   for (;;) {
-    const int c = in.get();
+    const int c = next();
     // The line feed test comes first: a line feed breaks the line even when DT made it
     // the terminator.
     if (c == kLineFeed) {
@@ -63,7 +65,12 @@ void label_handler(Run& run) {
       k.gfx_use_user_units();
       continue;
     }
-    if (c == PlotInput::end_of_input || c == ps.label_terminator) break;
+    if (c == PlotInput::end_of_input) break;
+    if (c == ps.label_terminator) {
+      // HP-GL/2's DT mode 0 draws the terminator as the label's last character.
+      if (run.hpgl2 && run.hpgl2_state.terminator_drawn) piece[n++] = static_cast<char>(c);
+      break;
+    }
     piece[n++] = static_cast<char>(c);
     if (n == kPieceLength) {
       // A long line goes out in pieces and carries on where the last one ended.
@@ -78,6 +85,40 @@ void label_handler(Run& run) {
   k.gfx_move_by(-dx, -dy);
   k.gfx_use_user_units();
   page_marked(run, 1);
+}
+
+}  // namespace
+
+void label_handler(Run& run) {
+  // Raw bytes straight after the mnemonic: no separator is skipped.
+  write_label(run, [&] { return run.input.get(); });
+}
+
+void buffer_label_handler(Run& run) {
+  std::string& text = run.hpgl2_state.label_buffer;
+  text.clear();
+  for (;;) {
+    const int c = run.input.get();
+    if (c == PlotInput::end_of_input) break;
+    if (c == run.plotter.label_terminator) {
+      if (run.hpgl2_state.terminator_drawn && text.size() < kLabelBufferLimit) text += static_cast<char>(c);
+      break;
+    }
+    if (text.size() < kLabelBufferLimit) text += static_cast<char>(c);
+  }
+}
+
+void print_buffered_label_handler(Run& run) {
+  const std::string& text = run.hpgl2_state.label_buffer;
+  size_t i = 0;
+  // The buffer holds the text as it is to be drawn: no terminator ends it early.
+  const int16_t terminator = run.plotter.label_terminator;
+  const bool drawn = run.hpgl2_state.terminator_drawn;
+  run.plotter.label_terminator = -1;
+  run.hpgl2_state.terminator_drawn = false;
+  write_label(run, [&] { return i < text.size() ? static_cast<unsigned char>(text[i++]) : PlotInput::end_of_input; });
+  run.plotter.label_terminator = terminator;
+  run.hpgl2_state.terminator_drawn = drawn;
 }
 
 void character_plot_handler(Run& run) {
@@ -122,6 +163,21 @@ void define_terminator_handler(Run& run) {
   // The byte is consumed in every case; NUL, ENQ, ESC and bytes above 127 cannot end a label.
   const int c = run.input.get();
   if (c >= 1 && c <= 127 && c != 5 && c != 27) run.plotter.label_terminator = static_cast<int16_t>(c);
+}
+
+void hpgl2_define_terminator_handler(Run& run) {
+  PlotterState& ps = run.plotter;
+  const int c = run.input.get();
+  if (c == ';' || c == PlotInput::end_of_input) {
+    // DT alone: ETX, not drawn.
+    ps.label_terminator = 3;
+    run.hpgl2_state.terminator_drawn = false;
+    return;
+  }
+  if (c >= 1 && c <= 127 && c != 5 && c != 27) ps.label_terminator = static_cast<int16_t>(c);
+  double mode = 1;
+  get_val(run, mode);
+  run.hpgl2_state.terminator_drawn = mode == 0;
 }
 
 void label_origin_handler(Run& run) {

@@ -192,7 +192,17 @@ void gfx_label(Run& run, const char* format, ...) {
     run.input.stop();
     return;
   }
-  LabelWriter(run.kernel).write(reinterpret_cast<const unsigned char*>(text));
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  if (!run.hpgl2) {
+    LabelWriter(run.kernel).write(bytes);
+    return;
+  }
+  // An HP-GL/2 device draws labels solid whatever the line type.
+  int16_t& style = run.kernel.g.line_style;
+  const int16_t kept = style;
+  style = 1;
+  LabelWriter(run.kernel).write(bytes);
+  style = kept;
 }
 
 }  // namespace penscope

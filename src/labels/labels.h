@@ -27,6 +27,10 @@ void gfx_label(Run& run, const char* format, ...) __attribute__((format(printf, 
 void label_handler(Run& run);              // LB: raw text up to the label terminator
 void character_plot_handler(Run& run);     // CP: [spaces [, lines]]
 void define_terminator_handler(Run& run);  // DT: the next byte
+// HP-GL/2 (--hpgl2).
+void hpgl2_define_terminator_handler(Run& run);  // DT: [byte [, mode]], mode 0 draws it
+void buffer_label_handler(Run& run);             // BL: text up to the terminator, kept
+void print_buffered_label_handler(Run& run);     // PB: draws BL's text as LB would
 void label_origin_handler(Run& run);       // LO: [1..9 | 11..19]
 void transparent_data_handler(Run& run);   // TD: [0 | 1]
 // ES: extra space as fractions of a character advance and of a line pitch; kept in the

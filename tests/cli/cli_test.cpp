@@ -123,6 +123,20 @@ TEST_F(Cli, Hpgl2DrawsWhatIsOtherwiseSkippedWithOneHint) {
   EXPECT_EQ(read_file(path("a.png")), read_file(path("b.png")));
 }
 
+// Real jobs of drivers and CAD programs, from the corpus beside the checkout: with --hpgl2
+// each is one drawn page.
+TEST_F(Cli, Hpgl2JobsOfTheCorpusShowOnePageEach) {
+  const std::string corpus = std::string(PENSCOPE_SOURCE_DIR) + "/../shared/corpus/files/";
+  if (!exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  for (const char* name : {"lectra-astm-textile.hpgl", "jemgreen-designjet-pjl.plt", "hp2xx-spectrum.plt",
+                           "hp2xx-dt.plt", "hp2xx-bz.hp", "chiplotle-import-test.hpgl", "hp2xx-fwedges.plt"}) {
+    const std::string out = std::string(name) + ".png";
+    Result r = run({"--hpgl2", "--fit", "--no-pause", "--output=" + out, corpus + name});
+    EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+    EXPECT_TRUE(exists(path(out))) << name << " is not one page";
+  }
+}
+
 TEST_F(Cli, StandardInputGoesToPlotPng) {
   Result r = run({"--no-pause"}, nullptr, kSquare + "\x1A" "garbage that is never read");
   EXPECT_EQ(r.status, 0);

@@ -3,7 +3,9 @@
 // 416, 354, 291.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "commands/commands.h"
 #include "coord/pixel_checks.h"
@@ -152,6 +154,30 @@ TEST(Polygons, InAndDfLeavePolygonMode) {
     EXPECT_TRUE(t.run.kernel.polygon.vertices.empty()) << reset;
     EXPECT_TRUE(span(t, 58, 416, 117, 416, 15)) << reset;  // drawn, not recorded
   }
+}
+
+// EP strokes only the edges drawn with the pen down: a pen-up move into the polygon, before
+// its outline begins, is neither drawn nor closed back to.
+TEST(Polygons, EpLeavesOutTheMoveToTheOutline) {
+  // Lit pixels strictly inside the box of plotter corners (x0, y0) and (x1, y1).
+  auto lit_inside = [](const Hpgl2Run& t, double x0, double y0, double x1, double y1) {
+    int16_t c0, r0, c1, r1;
+    t.kernel.gfx_world_to_pixel(x0, y0, c0, r0);
+    t.kernel.gfx_world_to_pixel(x1, y1, c1, r1);
+    long n = 0;
+    for (int r = std::min(r0, r1) + 1; r < std::max(r0, r1); ++r)
+      for (int c = std::min(c0, c1) + 1; c < std::max(c0, c1); ++c) n += t.pixel(c, r) != 0;
+    return n;
+  };
+  Hpgl2Run t("PA1000,1000;PM0;PU;PA2000,2000;PD;PA3000,2000,3000,3000,2000,3000,2000,2000;PM2;PU;EP;");
+  EXPECT_EQ(lit_inside(t, 1000, 1000, 2000, 2000), 0);
+  EXPECT_EQ(lit_inside(t, 2000, 2000, 3000, 3000), 0);
+  for (const auto& p : {std::pair{2500, 2000}, {3000, 2500}, {2500, 3000}, {2000, 2500}})
+    EXPECT_EQ(t.at(p.first, p.second), 15) << p.first << "," << p.second;
+  // After IN the pen is not at 0,0: the move there is no edge either.
+  Hpgl2Run from_in("PW0;PM0;PU;PA0,0;PD;PA3000,0,3000,3000,0,3000,0,0;PM2;PU;EP;");
+  EXPECT_EQ(lit_inside(from_in, 0, 0, 3000, 3000), 0);
+  EXPECT_EQ(from_in.at(1500, 3000), 15);
 }
 
 }  // namespace

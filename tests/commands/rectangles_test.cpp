@@ -3,7 +3,9 @@
 // 175, y 1000 and 3000 rows 416 and 291.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "commands/commands.h"
 #include "coord/pixel_checks.h"
@@ -107,6 +109,38 @@ TEST(Wedges, SymbolModeMarksTheCentre) {
   TestRun plain("PU2000,2000;EW1000,0,90;");
   plain.go();
   EXPECT_EQ(plain.pixel(117, 356), 0);
+}
+
+// With --hpgl2, WG fills the wedge with the fill type in force and outlines it as EW does;
+// without, WG is EW.
+TEST(Wedges, Hpgl2FillsWgWithTheFillType) {
+  auto screen = [](const std::string& plot, bool hpgl2) {
+    TestRun t("IN;SP1;PA5000,4000;RF1,2,2,1,0,0,1;" + plot);
+    t.run.hpgl2 = hpgl2;
+    t.go();
+    return t.pc.surface().pixels();
+  };
+  auto lit = [](const std::vector<uint8_t>& s) { return std::count_if(s.begin(), s.end(), [](uint8_t p) { return p != 0; }); };
+  const auto outline = screen("EW2000,30,120;", true), solid = screen("WG2000,30,120;", true);
+  EXPECT_EQ(screen("WG2000,30,120;", false), screen("EW2000,30,120;", false));
+  EXPECT_GT(lit(solid), 10 * lit(outline));
+  for (const char* fill : {"FT1;", "FT3,100,45;", "FT4,100,0;", "FT10,50;", "FT11,1;"}) {
+    const auto filled = screen(std::string(fill) + "WG2000,30,120;", true);
+    size_t outline_lost = 0;
+    for (size_t i = 0; i < outline.size(); ++i) outline_lost += outline[i] != 0 && filled[i] == 0;
+    EXPECT_EQ(outline_lost, 0u) << fill;
+    // Partial fills lie between the outline and the solid wedge.
+    EXPECT_GT(lit(filled), lit(outline) + 100) << fill;
+    EXPECT_LE(lit(filled), lit(solid)) << fill;
+  }
+  // Outside the wedge nothing is filled, and the pen is back at the centre.
+  TestRun t("IN;SP1;PA5000,4000;WG2000,30,120;");
+  t.run.hpgl2 = true;
+  t.go();
+  double x, y;
+  t.run.kernel.gfx_where(x, y);
+  EXPECT_NEAR(x, 5000, 1e-9);
+  EXPECT_NEAR(y, 4000, 1e-9);
 }
 
 }  // namespace

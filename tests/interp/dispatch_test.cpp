@@ -180,7 +180,7 @@ TEST(Dispatch, ACharacterThatBeginsNoMnemonicIsDroppedSilently) {
 TEST(Dispatch, Hpgl2InstructionsAreRememberedWhenSkipped) {
   // Each instruction --hpgl2 draws sets its own bit; the rest set none.
   for (size_t i = 0; i < std::size(kHpgl2Hinted); ++i) {
-    TestRun t(";");
+    TestRun t("1;");
     dispatch(t.run, kHpgl2Hinted[i][0], kHpgl2Hinted[i][1]);
     EXPECT_EQ(t.run.hpgl2_skipped, 1u << i) << kHpgl2Hinted[i];
   }
@@ -189,7 +189,20 @@ TEST(Dispatch, Hpgl2InstructionsAreRememberedWhenSkipped) {
     dispatch(t.run, pair[0], pair[1]);
     EXPECT_EQ(t.run.hpgl2_skipped, 0u) << pair;
   }
-  EXPECT_EQ(hpgl2_skipped_names(0b100000000011u), "PM, FP, RF");
+  EXPECT_EQ(hpgl2_skipped_names(0b10100000000011u), "PM, FP, RF, BR");
+  // The words of a quoted CO comment, which the plotter reads as instructions, are none.
+  const struct {
+    std::string plot;
+    uint32_t skipped;
+  } plots[] = {
+      {"CO\"Creation Date\";", 0}, {"CO \"PM FP\";CR;", 1u << 10}, {"CO\"left open\nCR;", 1u << 10},
+      {"BZ1,2,3,4,5,6;", 1u << 12},  // curves, which the plotter does not know, are named too
+      {"@PJL SET BRIGHTNESS = 0", 0}};
+  for (const auto& p : plots) {
+    TestRun t(p.plot);
+    t.go();
+    EXPECT_EQ(t.run.hpgl2_skipped, p.skipped) << p.plot;
+  }
 }
 
 TEST(Dispatch, Hpgl2InstructionsReadTheirParametersWhenDrawn) {
@@ -208,6 +221,41 @@ TEST(Dispatch, Hpgl2InstructionsReadTheirParametersWhenDrawn) {
     EXPECT_EQ(t.out_text(), "") << c.pair;
     EXPECT_EQ(t.run.hpgl2_skipped, 0u) << c.pair;
   }
+}
+
+
+// With --hpgl2, comments and unknown mnemonics with their parameters draw nothing: the
+// plot draws as it does without them.
+TEST(Dispatch, Hpgl2PassesOverCommentsAndUnknownMnemonicsWhole) {
+  const std::string before = "IN;SP1;PA1000,1000;", after = "PD3000,3000,5000,1000;PU;";
+  struct Case {
+    std::string noise;
+    std::string out, err;  // in debug mode
+  } cases[] = {
+      {"CO\"HPGL ASTM\";", "", ""},  // PG inside a word is no instruction
+      {"CO \"Creation Date: PD PG\";\n", "", ""},
+      {"COThis PG is no PD label;", "", ""},  // a comment without quotes runs to ';'
+      {"CO\"a \"b\" c\";", "", ""},
+      {"CO\"left open PG\nPU;", "CO: string not terminated\n", ""},  // ends with its line
+      {"ZZHPGL2 ASTM;", "", "ZZ -- invalid HPGL command\n"},
+      {"XY\"quoted PD text\",12;", "", "XY -- invalid HPGL command\n"},
+      {"ZZ12,34", "", "ZZ -- invalid HPGL command\n"},  // the next mnemonic ends its numbers
+  };
+  TestRun plain(before + after);
+  plain.run.hpgl2 = true;
+  plain.go();
+  for (const Case& c : cases) {
+    TestRun t(before + c.noise + after);
+    t.run.hpgl2 = true;
+    t.go();
+    EXPECT_EQ(t.pc.surface().pixels(), plain.pc.surface().pixels()) << c.noise;
+    EXPECT_EQ(t.out_text(), c.out) << c.noise;
+    EXPECT_EQ(t.err_text(), c.err) << c.noise;
+  }
+  // Without --hpgl2 the plotter reads a comment's letters as it always has.
+  TestRun old(before + "CO\"HPGL\";" + after);
+  old.go();
+  EXPECT_NE(old.pc.surface().pixels(), plain.pc.surface().pixels());
 }
 
 }  // namespace

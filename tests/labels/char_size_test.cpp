@@ -182,5 +182,26 @@ TEST(CharSize, VerticalTextRunsDownACellAtATime) {
   EXPECT_NEAR(text.glyph_sin, 0, 1e-12);
 }
 
+// An HP-GL/2 device sizes SR as SI: the same size on the paper draws the same characters,
+// SI's heights being the capitals' heights.
+TEST(CharSize, Hpgl2SizesSrAsSi) {
+  const struct {
+    const char* size;
+    bool hpgl2;
+    Size expected;
+  } cases[] = {
+      {"SI0.254,0.254;", true, {2.54, 2.54 * 0.725, 2.54 * 0.725 * 0.125, 1.6666}},
+      {"SR1,2;", true, {2.54, 2.54 * 0.725, 2.54 * 0.725 * 0.125, 1.6666}},
+      {"SR1,2;", false, {2.54, 2.54, 0.3175, 1.6666}},  // the plotter's own rule for SR
+  };
+  for (const auto& c : cases) {
+    TestRun t(std::string("IP0,0,10000,5000;") + c.size);
+    t.run.hpgl2 = c.hpgl2;
+    t.go();
+    SCOPED_TRACE(c.size);
+    expect_size(t, c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace penscope::testing

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "interp/interp.h"
 #include "labels/labels.h"
@@ -275,6 +276,36 @@ TEST(LabelInstructions, SymbolMarkerCentresItsCharacterAndKeepsTheLabelOrigin) {
   plain.go();
   symbol_marker(plain.run);
   EXPECT_EQ(plain.run.kernel.g.text.text_origin, 7);
+}
+
+// With --hpgl2: DT's mode says whether the terminator is drawn; BL keeps a label that PB
+// draws as LB would; LM has nothing to change with one font. Each plot draws what its plain
+// label draws.
+TEST(LabelInstructions, Hpgl2TerminatorModesAndBufferedLabels) {
+  const struct {
+    std::string plot, same_as;
+  } cases[] = {
+      {"DT#,1;LBabc#", "LBabc\x03"},
+      {"DT#;LBabc#", "LBabc\x03"},
+      {"DT#,0;LBabc#", "LBabc#\x03"},
+      {"DT#,0;DT;LBabc\x03" "CO\"not drawn\";", "LBabc\x03"},  // DT alone: ETX, not drawn
+      {"DT#,0;DF;LBabc\x03", "LBabc\x03"},
+      {"BLabc\x03PU2000,2000;PB;", "PU2000,2000;LBabc\x03"},
+      {"DT#,0;BLabc#PB;", "LBabc#\x03"},
+      {"LM0;LBabc\x03", "LBabc\x03"},
+  };
+  auto screen = [](const std::string& plot) {
+    TestRun t("IN;SP1;PA1000,1000;" + plot);
+    t.run.hpgl2 = true;
+    t.go();
+    EXPECT_EQ(t.out_text() + t.err_text(), "") << plot;
+    return t.pc.surface().pixels();
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> drawn = screen(c.plot);
+    EXPECT_EQ(drawn, screen(c.same_as)) << c.plot;
+    EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](uint8_t p) { return p != 0; }), 0) << c.plot;
+  }
 }
 
 }  // namespace

@@ -358,5 +358,19 @@ TEST(LabelRenderer, FormatsLikePrintf) {
   EXPECT_EQ(s.g().current_x, 108);
 }
 
+// Labels are drawn solid whatever the line type on an HP-GL/2 device; the plotter dashes
+// them.
+TEST(LabelRenderer, Hpgl2LabelsAreSolidWhateverTheLineType) {
+  auto label = [](const std::string& line_type, bool hpgl2) {
+    TestRun t("IN;SP1;SI1,1.5;PA1000,1000;" + line_type + "LBHELLO\x03");
+    t.run.hpgl2 = hpgl2;
+    t.go();
+    EXPECT_GT(t.lit_pixels(), 0);
+    return t.pc.surface().pixels();
+  };
+  EXPECT_EQ(label("LT2,4;", true), label("", true));
+  EXPECT_NE(label("LT2,4;", false), label("", false));
+}
+
 }  // namespace
 }  // namespace penscope::testing
