@@ -64,6 +64,16 @@ drawing.hgl $hpgl
 drawing.hpg $hpgl
 TABLE
 
+# .hp also names C++ headers: a file manager (through GIO) tells the two apart by content.
+printf '#include <vector>\nint f();\n' >"$work/header.hp"
+cp "$work/drawing" "$work/drawing.hp"
+for pair in "header.hp text/x-c++hdr" "drawing.hp $hpgl"; do
+  read -r file expected <<<"$pair"
+  got=$(XDG_DATA_HOME="$work/no-home" XDG_DATA_DIRS="$share:/usr/share" gio info -a standard::content-type \
+    "$work/$file" 2>&1 | sed -n 's/.*standard::content-type: //p')
+  [ "$got" = "$expected" ] || fail "gio names $file $got, expected $expected"
+done
+
 # 3. The thumbnailer's command with %s %i %o as a file manager substitutes them, penscope
 #    found on the PATH.
 exec_line=$(sed -n 's/^Exec=//p' "$share/thumbnailers/penscope.thumbnailer")
