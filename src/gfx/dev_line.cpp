@@ -58,8 +58,19 @@ int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? I
 }  // namespace
 
 void Kernel::dev_line(int x1, int y1, int x2, int y2, int16_t colour) {
+  if (batch_depth_ > 0) {
+    BatchItem item;
+    item.colour = colour;
+    item.v[0] = x1;
+    item.v[1] = y1;
+    item.v[2] = x2;
+    item.v[3] = y2;
+    record_item(item);
+    return;
+  }
   const PixelGrid screen = surface->grid();
   const uint8_t value = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
+  note_write(value);
   const int bottom = g.device_y_max;  // y counts up from here; screen rows count down
 
   // Both ends on the surface: so is every pixel between them, and none needs a test.

@@ -229,6 +229,47 @@ struct PendingCap {
   LineAttributes attributes;
 };
 
+// What a fill paints its pixels with, as far as painting again can tell: two fills of the
+// same pixels with equal keys leave the same bytes.
+struct PaintKey {
+  FillPaint::Kind kind = FillPaint::Kind::solid;
+  uint8_t ink = 0;
+  int level = 0;
+  uint64_t pattern = 0;  // the pattern's size and cells, hashed
+  int anchor_column = 0, anchor_row = 0;
+  bool operator==(const PaintKey&) const = default;
+};
+
+// Painting is plain stores, so painting the same thing again changes nothing. Since the last
+// write it cannot vouch for, the kernel remembers the fills it made in one paint (each by a
+// hash of what it painted) and whether one of them covered the whole clip box: a fill that
+// repeats one of them, or any fill in that paint once the box is covered, is skipped. A plot
+// that repeats a page-sized fill, or draws with a pen wider than the paper, then costs one
+// fill, not one per repetition.
+struct RepaintMemo {
+  static constexpr int kOps = 16;
+  bool valid = false;
+  PaintKey key;
+  int solid_ink = -1;  // key.ink for a solid key, else -1: a write in this ink keeps the memo
+  const Surface* surface = nullptr;
+  uint64_t surface_resets = 0;
+  int left = 0, right = 0, bottom = 0, top = 0;  // the clip box the fills were clipped to
+  bool covers_box = false;
+  uint64_t ops[kOps] = {};
+  int count = 0, next = 0;
+};
+
+// A primitive recorded while a batch gathers them (gfx_begin_batch): a one-pixel line of
+// dev_line (x1, y1, x2, y2), a convex piece of a wide line (count corners, x and y in turn)
+// or an ellipse (centre x, y, radii x, y).
+struct BatchItem {
+  enum class Kind : uint8_t { line, convex, ellipse };
+  Kind kind = Kind::line;
+  int16_t colour = 0;
+  int count = 0;
+  double v[16] = {};
+};
+
 // Degrees to radians as the kernel applies them (1 / 57.2958, a little under pi / 180).
 inline constexpr double kDegreesToRadians = 0.017453286279273523;
 
@@ -311,6 +352,12 @@ class Kernel {
   void gfx_fill_polygon(const PolygonVertex* vertices, size_t count, FillRule rule, const FillPaint& paint);
   // The cap of the last wide line, if it still waits for a line to join: drawn now.
   void gfx_finish_strokes();
+  // Between these, the one-pixel lines and the pieces of wide lines are gathered and painted
+  // together at the end, unless the surface already holds them all (see RepaintMemo). Around
+  // a pass of hatch lines, whose thousands of lines a plot may ask for again and again.
+  // Nothing else is drawn in between; a batch inside a batch joins it.
+  void gfx_begin_batch();
+  void gfx_end_batch();
   // A line in normalised units after the turn, drawn with the pen: one pixel wide, or as
   // wide as the stroke pen with its ends and joins.
   void gfx_stroke_ndc(double x1, double y1, double x2, double y2);
@@ -498,10 +545,53 @@ class Kernel {
   // The pixel box lines may reach: the clip rectangle in pixels, within the surface.
   bool pixel_clip_box(int& left, int& right, int& bottom, int& top) const;
 
+  // Repainting (repaint.cpp).
+  // Whether a fill of `key` with hash `op` in the clip box given changes nothing on the surface.
+  // `within_box`: the fill paints nothing outside the box, so a covered box holds it.
+  bool repaint_skips(const PaintKey& key, uint64_t op, bool within_box, int left, int right, int bottom,
+                     int top) const;
+  // After a fill of `key` with hash `op` (0: none to remember) that painted every pixel of
+  // the clip box given when `covered`.
+  void note_fill(const PaintKey& key, uint64_t op, bool covered, int left, int right, int bottom, int top);
+  // Any other write in `ink`: only a memo of solid fills in that ink stays true.
+  void note_write(uint8_t ink) {
+    if (ink != memo_.solid_ink) memo_.valid = false;
+  }
+  static int64_t box_area(int left, int right, int bottom, int top) {
+    return static_cast<int64_t>(right - left + 1) * (top - bottom + 1);
+  }
+  static PaintKey paint_key(const FillPaint& paint);
+  static PaintKey solid_key(int16_t colour) {
+    PaintKey key;
+    key.ink = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
+    return key;
+  }
+  static uint64_t fill_hash(const PixelPoint* points, const size_t* ring_ends, size_t rings, FillRule rule);
+  void record_item(const BatchItem& item);
+  // Paints the batch's items gathered so far, and forgets them.
+  void flush_batch();
+  void paint_item(const BatchItem& item);
+
   FillScratch fill_scratch_;
+  RepaintMemo memo_;
+  int batch_depth_ = 0;
+  bool batch_spilled_ = false;  // painted part-way: too many items to keep
+  std::vector<BatchItem> batch_;
   PendingCap pending_cap_;
   ShortSteps short_steps_;  // for the surface's width
   MediumSteps medium_steps_;
+};
+
+// A batch of the kernel's (gfx_begin_batch) for as long as it lives.
+class BatchScope {
+ public:
+  explicit BatchScope(Kernel& k) : k_(k) { k_.gfx_begin_batch(); }
+  ~BatchScope() { k_.gfx_end_batch(); }
+  BatchScope(const BatchScope&) = delete;
+  BatchScope& operator=(const BatchScope&) = delete;
+
+ private:
+  Kernel& k_;
 };
 
 template <class Next>
@@ -530,7 +620,10 @@ void Kernel::gfx_draw_rel_each(int count, Next&& next) {
   // registers.
   DirectWalk found;
   const bool direct = count > 0 && direct_walk(found);
-  if (!direct) found = DirectWalk::none();
+  if (direct)
+    note_write(found.value);
+  else
+    found = DirectWalk::none();
   const DirectWalk walk = found;
   bool from_inside = inside(walk.clip, from_x, from_y);
   int x1 = from_inside ? walk.column(from_x) : 0, y1 = from_inside ? walk.row(from_y) : 0;

@@ -193,7 +193,8 @@ void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
 }
 
 bool Kernel::direct_walk(DirectWalk& walk) {
-  if (fit_frame || g.line_style != 1 || g.colour == 0 || g.kernel_pen_down == 0) return false;
+  // A batch gathers lines through dev_line.
+  if (fit_frame || g.line_style != 1 || g.colour == 0 || g.kernel_pen_down == 0 || batch_depth_ > 0) return false;
   const Rect& clip = g.active_clip;
   const double kx = g.pixels_per_ndc_x, ky = g.pixels_per_ndc_y;
   // Points inside the clip rectangle then truncate to the pixels styled_line is given.
@@ -245,6 +246,7 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
 
 void Kernel::walk_inside_path(const DirectWalk& found, const PathPoint* points, int count) {
   const DirectWalk walk = found;  // a copy that byte stores cannot change, kept in registers
+  note_write(walk.value);
   // Each point becomes a pixel once, where line by line it would be converted twice.
   int x1 = walk.column(points[0].x), y1 = walk.row(points[0].y);
   bool strokes = false;

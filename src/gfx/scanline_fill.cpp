@@ -98,8 +98,15 @@ void Kernel::paint_span(int row, int first, int last, const FillPaint& paint) {
       solid_span(p, first, last, ink);
       return;
     case FillPaint::Kind::shading: {
+      // The row repeats every 8 columns: 8 pixels a store, from the cell of the first.
       const uint8_t* order = kBayer8[screen_row & 7];
-      for (int c = first; c <= last; ++c) p[c] = order[c & 7] < paint.level ? ink : 0;
+      uint8_t cells[16];
+      for (int i = 0; i < 8; ++i) cells[i] = cells[i + 8] = order[i] < paint.level ? ink : 0;
+      uint64_t eight;
+      std::memcpy(&eight, cells + (first & 7), 8);
+      int c = first;
+      for (; c + 7 <= last; c += 8) std::memcpy(p + c, &eight, 8);
+      for (; c <= last; ++c) p[c] = cells[c & 7];
       return;
     }
     case FillPaint::Kind::pattern: {
@@ -107,10 +114,18 @@ void Kernel::paint_span(int row, int first, int last, const FillPaint& paint) {
       const uint8_t* cells =
           pattern.pens.data() + static_cast<size_t>(positive_mod(screen_row - paint.anchor_row, pattern.height)) *
                                     static_cast<size_t>(pattern.width);
+      // One period of the row cell by cell, then copies of what is written, doubling.
+      const int n = last - first + 1;
+      const int period = std::min(n, static_cast<int>(pattern.width));
       int i = positive_mod(first - paint.anchor_column, pattern.width);
-      for (int c = first; c <= last; ++c) {
+      for (int c = first; c < first + period; ++c) {
         p[c] = cells[i] != 0 ? ink : 0;
         if (++i == pattern.width) i = 0;
+      }
+      for (int done = period; done < n;) {
+        const int more = std::min(done - done % period, n - done);  // whole periods, so the phase holds
+        std::memcpy(p + first + done, p + first, static_cast<size_t>(more));
+        done += more;
       }
       return;
     }
@@ -119,8 +134,23 @@ void Kernel::paint_span(int row, int first, int last, const FillPaint& paint) {
 
 void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
   if (colour == 0) return;
+  if (batch_depth_ > 0) {
+    BatchItem item;
+    item.kind = BatchItem::Kind::convex;
+    item.colour = colour;
+    item.count = count;
+    for (int i = 0; i < count; ++i) {
+      item.v[2 * i] = points[i].x;
+      item.v[2 * i + 1] = points[i].y;
+    }
+    record_item(item);
+    return;
+  }
   int left, right, bottom, top;
   if (!pixel_clip_box(left, right, bottom, top)) return;
+  const PaintKey key = solid_key(colour);
+  if (repaint_skips(key, 0, true, left, right, bottom, top)) return;
+  int64_t painted = 0;  // pixels: all of the box's when the piece covers it
   FillScratch::Edge edges[8];
   int n = 0;
   for (int i = 0; i < count; ++i) {
@@ -164,7 +194,9 @@ void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
         const int lo = c0 < c1 ? c0 : c1, hi = c0 < c1 ? c1 : c0;
         if (lo >= hi) continue;
         uint8_t* p = screen.data + static_cast<size_t>(g.device_y_max - row) * screen.width;
-        solid_span(p, lo, std::min(hi - 1, right), ink);
+        const int last = std::min(hi - 1, right);
+        solid_span(p, lo, last, ink);
+        painted += last - lo + 1;
       }
       continue;
     }
@@ -178,9 +210,12 @@ void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
       }
       if (lo >= hi) continue;
       uint8_t* p = screen.data + static_cast<size_t>(g.device_y_max - row) * screen.width;
-      solid_span(p, lo, std::min(hi - 1, right), ink);
+      const int last = std::min(hi - 1, right);
+      solid_span(p, lo, last, ink);
+      painted += last - lo + 1;
     }
   }
+  note_fill(key, 0, painted == box_area(left, right, bottom, top), left, right, bottom, top);
 }
 
 void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends, size_t rings, FillRule rule,
@@ -189,8 +224,22 @@ void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends,
   if (paint.kind == FillPaint::Kind::pattern &&
       (paint.pattern == nullptr || paint.pattern->width <= 0 || paint.pattern->height <= 0))
     return;
+  if (batch_depth_ > 0) flush_batch();  // painted in the order asked for
   int left, right, bottom, top;
   if (!pixel_clip_box(left, right, bottom, top)) return;
+  const PaintKey key = paint_key(paint);
+  const uint64_t op = fill_hash(points, ring_ends, rings, rule);
+  if (repaint_skips(key, op, true, left, right, bottom, top)) return;
+  int64_t painted = 0;  // pixels: all of the box's when the fill covers it
+  // Every way out below has painted what it will.
+  struct Noted {
+    Kernel& k;
+    const PaintKey& key;
+    uint64_t op;
+    const int64_t& painted;
+    int left, right, bottom, top;
+    ~Noted() { k.note_fill(key, op, painted == box_area(left, right, bottom, top), left, right, bottom, top); }
+  } noted{*this, key, op, painted, left, right, bottom, top};
 
   FillScratch& s = fill_scratch_;
   s.edges.clear();
@@ -272,10 +321,15 @@ void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends,
           if (in && span_start < 0) span_start = c;
           if (!in && span_start >= 0) {
             paint_span(row, span_start, c - 1, paint);
+            painted += c - span_start;
             span_start = -1;
           }
         }
-        if (span_start >= 0) paint_span(row, span_start, std::min(hi, right), paint);
+        if (span_start >= 0) {
+          const int last = std::min(hi, right);
+          paint_span(row, span_start, last, paint);
+          painted += last - span_start + 1;
+        }
         continue;
       }
       size_t kept = 0;
@@ -300,7 +354,11 @@ void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends,
     for (size_t i = 0; i + 1 < s.crossings.size(); ++i) {
       winding += s.crossings[i].winding;
       const int from = s.crossings[i].column, to = s.crossings[i + 1].column - 1;
-      if (from <= to && from <= right && inside(winding)) paint_span(row, from, std::min(to, right), paint);
+      if (from <= to && from <= right && inside(winding)) {
+        const int last = std::min(to, right);
+        paint_span(row, from, last, paint);
+        painted += last - from + 1;
+      }
     }
   }
 }

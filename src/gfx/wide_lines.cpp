@@ -38,20 +38,38 @@ void Kernel::fill_pen_polygon(const double* u, int count, double rx, double ry, 
 
 void Kernel::fill_ellipse(PixelPoint centre, double rx, double ry, int16_t colour) {
   if (colour == 0) return;
+  if (batch_depth_ > 0) {
+    BatchItem item;
+    item.kind = BatchItem::Kind::ellipse;
+    item.colour = colour;
+    item.v[0] = centre.x;
+    item.v[1] = centre.y;
+    item.v[2] = rx;
+    item.v[3] = ry;
+    record_item(item);
+    return;
+  }
   int left, right, bottom, top;
   if (!pixel_clip_box(left, right, bottom, top)) return;
   const double lowest = std::max(std::ceil(centre.y - ry), static_cast<double>(bottom));
   const double highest = std::min(std::floor(centre.y + ry), static_cast<double>(top));
   if (!(lowest <= highest)) return;
+  const PaintKey key = solid_key(colour);
+  if (repaint_skips(key, 0, true, left, right, bottom, top)) return;
   FillPaint paint;
   paint.colour = colour;
+  int64_t painted = 0;
   for (int row = static_cast<int>(lowest); row <= static_cast<int>(highest); ++row) {
     const double t = (row - centre.y) / ry;
     const double half = rx * std::sqrt(std::max(0.0, 1 - t * t));
     const double first = std::max(std::ceil(centre.x - half), static_cast<double>(left));
     const double last = std::min(std::floor(centre.x + half), static_cast<double>(right));
-    if (first <= last) paint_span(row, static_cast<int>(first), static_cast<int>(last), paint);
+    if (first <= last) {
+      paint_span(row, static_cast<int>(first), static_cast<int>(last), paint);
+      painted += static_cast<int64_t>(last - first) + 1;
+    }
   }
+  note_fill(key, 0, painted == box_area(left, right, bottom, top), left, right, bottom, top);
 }
 
 // The shape the pen leaves at one point: a disc for round ends, otherwise a square.

@@ -45,10 +45,13 @@ class Surface {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // How many times the surface was cleared: what was painted before is gone since.
+  uint64_t resets() const { return resets_; }
 
  private:
   int width_ = 0;
   int height_ = 0;
+  uint64_t resets_ = 0;
   std::vector<uint8_t> pixels_;
 };
 

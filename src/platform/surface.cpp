@@ -35,6 +35,7 @@ void Surface::reset(int width, int height) {
     prefer_large_pages(pixels_.data(), size);
   }
   pixels_.assign(size, 0);
+  ++resets_;
 }
 
 }  // namespace penscope
