@@ -41,7 +41,7 @@ void pen_width_handler(Run& run) {
       hs.pen_width.fill(width);
     }
   }
-  apply_pen_width(run);
+  if (apply_pen_width(run)) diag_print(run, "PW: width beyond the largest paper, drawn 1457 mm wide\n", Diag::message);
 }
 
 void width_unit_handler(Run& run) {

@@ -17,9 +17,12 @@ void set_user_window(Run& run, double xmin, double xmax, double ymin, double yma
 void set_plotter_unit_window(Run& run);
 void fit_paper_to_screen(Run& run);
 // HP-GL/2 (--hpgl2): the selected pen's width as the kernel's stroke pen, in normalised
-// units; after every change of the width, the pen, P1 and P2 or the plot area.
-void apply_pen_width(Run& run);
+// units; after every change of the width, the pen, P1 and P2 or the plot area. Returns true
+// when the width was wider than kWidestPenMillimetres and is drawn that wide.
+bool apply_pen_width(Run& run);
 inline constexpr double kPlotterUnitsPerMillimetre = 40.0;
+// A little over the diagonal of A0, the largest paper: a wider pen covers any sheet whole.
+inline constexpr double kWidestPenMillimetres = 1457.0;
 
 void scaling_points_handler(Run& run, int relative);  // IP (0), IR (1)
 void scale_handler(Run& run);                          // SC

@@ -79,7 +79,7 @@ void fit_paper_to_screen(Run& run) {
   if (run.hpgl2) apply_pen_width(run);
 }
 
-void apply_pen_width(Run& run) {
+bool apply_pen_width(Run& run) {
   const PlotterState& ps = run.plotter;
   const Hpgl2State& hs = run.hpgl2_state;
   StrokePen& pen = run.kernel.stroke_pen;
@@ -94,12 +94,16 @@ void apply_pen_width(Run& run) {
     plu = width * kPlotterUnitsPerMillimetre;
   }
   if (!(plu > 0)) plu = 0;  // the thinnest line
+  // A wider pen would look no different on any paper.
+  const bool clamped = plu > kWidestPenMillimetres * kPlotterUnitsPerMillimetre;
+  if (clamped) plu = kWidestPenMillimetres * kPlotterUnitsPerMillimetre;
   // Plotter units are the paper's, unturned: the plot area spans the hard-clip rectangle.
   const Rect& area = run.kernel.g.plot_area;
   const double hcw = ps.hard_clip_max.x - ps.hard_clip_min.x;
   const double hch = ps.hard_clip_max.y - ps.hard_clip_min.y;
   pen.radius_x = plu / 2 * ((area.x_max - area.x_min) / hcw);
   pen.radius_y = plu / 2 * ((area.y_max - area.y_min) / hch);
+  return clamped;
 }
 
 }  // namespace penscope
