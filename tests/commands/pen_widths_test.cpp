@@ -81,6 +81,21 @@ TEST(PenWidths, PerPenRelativeWidthsAndTheirDefaults) {
   EXPECT_NEAR(ignored.run.hpgl2_state.pen_width[1], 0.35, 0);
 }
 
+TEST(PenWidths, WiderThanTheLargestPaperDrawsAsWideAsItsDiagonalAndSaysSo) {
+  // By millimetres or by per cent of P1-P2, a pen past 1457 mm is drawn 1457 mm wide; -db
+  // names the PW that asked for it, and only that one.
+  TestRun widest("IN;PW1457;SP1;");
+  hpgl2(widest);
+  const double radius = widest.run.kernel.stroke_pen.radius_y;
+  EXPECT_EQ(widest.out_text().find("PW:"), std::string::npos);
+  for (const char* plot : {"IN;PW1458;SP1;", "IN;PW32767;SP1;", "IN;WU1;PW32767;SP1;"}) {
+    TestRun t(plot);
+    hpgl2(t);
+    EXPECT_EQ(t.run.kernel.stroke_pen.radius_y, radius) << plot;
+    EXPECT_EQ(t.out_text(), "PW: width beyond the largest paper, drawn 1457 mm wide\n") << plot;
+  }
+}
+
 TEST(PenWidths, LineAttributesAndTheirDefaults) {
   TestRun t("IN;LA1,4,2,5,3,2.5;");
   hpgl2(t);

@@ -177,5 +177,48 @@ TEST(ScanlineFill, ShadingAndPatternCells) {
   for (const auto& [x, y] : p) EXPECT_EQ((x + (160 - y)) % 2, 0) << x << "," << y;
 }
 
+TEST(ScanlineFill, ShadedAndPatternedSpansOfEveryStartAndLength) {
+  // Rows painted many pixels at a time hold the cell of each pixel's own column and row,
+  // wherever the span starts and ends; patterns of odd sizes, anchored anywhere.
+  Screen s;
+  RasterPattern odd;
+  odd.width = 5;
+  odd.height = 3;
+  odd.pens = {1, 0, 0, 1, 1, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1};
+  for (int kind = 0; kind < 2; ++kind) {
+    for (int start = 0; start < 9; ++start) {
+      for (int length : {1, 3, 7, 8, 9, 15, 16, 17, 40, 101}) {
+        s.clear();
+        FillPaint paint;
+        paint.colour = 5;
+        paint.kind = kind == 0 ? FillPaint::Kind::shading : FillPaint::Kind::pattern;
+        paint.level = 23;
+        paint.pattern = &odd;
+        paint.anchor_column = start + 2;
+        paint.anchor_row = 7;
+        const double x0 = 10 + start - 0.5, x1 = x0 + length, y0 = 20.5, y1 = 25.5;
+        const PolygonVertex band[] = {{x0, y0, kVertexStartsRing}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+        s.kernel.gfx_fill_polygon(band, 4, FillRule::even_odd, paint);
+        static constexpr uint8_t kOrder[8][8] = {
+            {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+            {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+            {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+            {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
+        };
+        for (int row = 160 - 25; row <= 160 - 21; ++row) {
+          for (int c = 0; c <= 220; ++c) {
+            const bool in = c >= 10 + start && c < 10 + start + length;
+            bool ink = false;
+            if (in && kind == 0) ink = kOrder[row & 7][c & 7] < 23;
+            if (in && kind == 1) ink = odd.pens[static_cast<size_t>(((row - 7) % 3) * 5 + (c - start - 2 + 50) % 5)] != 0;
+            ASSERT_EQ(s.surface.pixel(c, row), ink ? 5 : 0)
+                << "kind " << kind << " start " << start << " length " << length << " at " << c << "," << row;
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace penscope::testing
