@@ -518,6 +518,13 @@ class Kernel {
   void paint_span(int row, int first, int last, const FillPaint& paint);
   // A convex polygon of up to 8 corners in one colour: the wide lines' pieces.
   void fill_convex(const PixelPoint* points, int count, int16_t colour);
+  // The spans (row, first, last) of such a polygon, and of an ellipse, within the box given
+  // (convex_spans.h).
+  template <class Span>
+  static void convex_spans(const PixelPoint* points, int count, int left, int right, int bottom, int top, Span&& span);
+  template <class Span>
+  static void ellipse_spans(PixelPoint centre, double rx, double ry, int left, int right, int bottom, int top,
+                            Span&& span);
   static void solid_span(uint8_t* row, int first, int last, uint8_t ink) {
     // Spans of a wide line are mostly a few to a few dozen pixels: a few overlapping stores
     // cost less than a call (and a loop of stores would be made into one).
@@ -571,12 +578,15 @@ class Kernel {
   // Paints the batch's items gathered so far, and forgets them.
   void flush_batch();
   void paint_item(const BatchItem& item);
+  // Paints the items of a batch in one colour, the pixels of overlapping pieces once.
+  void paint_united();
 
   FillScratch fill_scratch_;
   RepaintMemo memo_;
   int batch_depth_ = 0;
   bool batch_spilled_ = false;  // painted part-way: too many items to keep
   std::vector<BatchItem> batch_;
+  std::vector<int> batch_run_first_, batch_run_last_;  // per row of the clip box
   PendingCap pending_cap_;
   ShortSteps short_steps_;  // for the surface's width
   MediumSteps medium_steps_;

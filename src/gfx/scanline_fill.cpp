@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gfx/convex_spans.h"
 #include "gfx/gfx.h"
 
 namespace penscope {
@@ -30,31 +31,6 @@ constexpr uint8_t kBayer8[8][8] = {
     {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
     {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
 };
-
-// The first whole number >= v, within [lo, hi]; a NaN gives lo. Without branches: truncation
-// rounds up below zero and down above it, and std::ceil would be a library call.
-inline int ceil_within(double v, int lo, int hi) {
-  v = v > lo ? v : lo;
-  v = v < hi ? v : hi;
-  const int i = static_cast<int>(v);
-  return i + (i < v);
-}
-
-// The edge from a to b over the rows bottom..top whose centres it crosses; false when it
-// crosses none (a level edge among them). Finite ends only.
-bool edge_between(const PixelPoint& a, const PixelPoint& b, int bottom, int top, FillScratch::Edge& e) {
-  if (a.y == b.y) return false;
-  const PixelPoint& low = a.y < b.y ? a : b;
-  const PixelPoint& high = a.y < b.y ? b : a;
-  e.first_row = ceil_within(low.y, bottom, top + 1);
-  e.end_row = ceil_within(high.y, bottom, top + 1);
-  if (e.first_row >= e.end_row) return false;
-  e.x_low = low.x;
-  e.y_low = low.y;
-  e.slope = (high.x - low.x) / (high.y - low.y);
-  e.winding = b.y > a.y ? 1 : -1;
-  return true;
-}
 
 int positive_mod(int a, int m) {
   const int r = a % m;
@@ -151,70 +127,12 @@ void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
   const PaintKey key = solid_key(colour);
   if (repaint_skips(key, 0, true, left, right, bottom, top)) return;
   int64_t painted = 0;  // pixels: all of the box's when the piece covers it
-  FillScratch::Edge edges[8];
-  int n = 0;
-  for (int i = 0; i < count; ++i) {
-    const PixelPoint a = points[i];
-    const PixelPoint b = points[i + 1 < count ? i + 1 : 0];
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
-    if (edge_between(a, b, bottom, top, edges[n])) ++n;
-  }
   const PixelGrid screen = surface->grid();
-  const uint8_t ink = colour >= 0 ? static_cast<uint8_t>(colour) : 0;
-  const int columns_end = right + 1;
-  // Bands of rows between the corners' rows: within one the same edges cross every row. A
-  // convex outline crosses a row twice (a corner on the row counts for one of its edges
-  // only), and the span runs from the one crossing to the other.
-  int breaks[17];
-  int b = 0;
-  for (int k = 0; k < n; ++k) {
-    breaks[b++] = edges[k].first_row;
-    breaks[b++] = edges[k].end_row;
-  }
-  for (int i = 1; i < b; ++i) {  // a handful: insertion sort
-    const int v = breaks[i];
-    int j = i;
-    for (; j > 0 && breaks[j - 1] > v; --j) breaks[j] = breaks[j - 1];
-    breaks[j] = v;
-  }
-  for (int i = 0; i + 1 < b; ++i) {
-    const int from = breaks[i], to = breaks[i + 1];
-    if (from == to) continue;
-    const FillScratch::Edge* crossing[8];
-    int c = 0;
-    for (int k = 0; k < n; ++k)
-      if (edges[k].first_row <= from && edges[k].end_row >= to) crossing[c++] = &edges[k];
-    if (c < 2) continue;
-    if (c == 2) {  // the common band: one edge on each side
-      const FillScratch::Edge& e0 = *crossing[0];
-      const FillScratch::Edge& e1 = *crossing[1];
-      for (int row = from; row < to; ++row) {
-        const int c0 = ceil_within(e0.x_low + (row - e0.y_low) * e0.slope, left, columns_end);
-        const int c1 = ceil_within(e1.x_low + (row - e1.y_low) * e1.slope, left, columns_end);
-        const int lo = c0 < c1 ? c0 : c1, hi = c0 < c1 ? c1 : c0;
-        if (lo >= hi) continue;
-        uint8_t* p = screen.data + static_cast<size_t>(g.device_y_max - row) * screen.width;
-        const int last = std::min(hi - 1, right);
-        solid_span(p, lo, last, ink);
-        painted += last - lo + 1;
-      }
-      continue;
-    }
-    for (int row = from; row < to; ++row) {
-      int lo = columns_end, hi = left;
-      for (int k = 0; k < c; ++k) {
-        const FillScratch::Edge& e = *crossing[k];
-        const int column = ceil_within(e.x_low + (row - e.y_low) * e.slope, left, columns_end);
-        lo = column < lo ? column : lo;
-        hi = column > hi ? column : hi;
-      }
-      if (lo >= hi) continue;
-      uint8_t* p = screen.data + static_cast<size_t>(g.device_y_max - row) * screen.width;
-      const int last = std::min(hi - 1, right);
-      solid_span(p, lo, last, ink);
-      painted += last - lo + 1;
-    }
-  }
+  const uint8_t ink = key.ink;
+  convex_spans(points, count, left, right, bottom, top, [&](int row, int first, int last) {
+    solid_span(screen.data + static_cast<size_t>(g.device_y_max - row) * screen.width, first, last, ink);
+    painted += last - first + 1;
+  });
   note_fill(key, 0, painted == box_area(left, right, bottom, top), left, right, bottom, top);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/convex_spans.h"
 #include "gfx/gfx.h"
 
 namespace penscope {
@@ -51,24 +52,15 @@ void Kernel::fill_ellipse(PixelPoint centre, double rx, double ry, int16_t colou
   }
   int left, right, bottom, top;
   if (!pixel_clip_box(left, right, bottom, top)) return;
-  const double lowest = std::max(std::ceil(centre.y - ry), static_cast<double>(bottom));
-  const double highest = std::min(std::floor(centre.y + ry), static_cast<double>(top));
-  if (!(lowest <= highest)) return;
   const PaintKey key = solid_key(colour);
   if (repaint_skips(key, 0, true, left, right, bottom, top)) return;
   FillPaint paint;
   paint.colour = colour;
   int64_t painted = 0;
-  for (int row = static_cast<int>(lowest); row <= static_cast<int>(highest); ++row) {
-    const double t = (row - centre.y) / ry;
-    const double half = rx * std::sqrt(std::max(0.0, 1 - t * t));
-    const double first = std::max(std::ceil(centre.x - half), static_cast<double>(left));
-    const double last = std::min(std::floor(centre.x + half), static_cast<double>(right));
-    if (first <= last) {
-      paint_span(row, static_cast<int>(first), static_cast<int>(last), paint);
-      painted += static_cast<int64_t>(last - first) + 1;
-    }
-  }
+  ellipse_spans(centre, rx, ry, left, right, bottom, top, [&](int row, int first, int last) {
+    paint_span(row, first, last, paint);
+    painted += last - first + 1;
+  });
   note_fill(key, 0, painted == box_area(left, right, bottom, top), left, right, bottom, top);
 }
 
