@@ -23,16 +23,13 @@ inline int ceil_within(double v, int lo, int hi) {
 
 // The edge from a to b over the rows bottom..top whose centres it crosses;
 // false when it crosses none (a level edge among them). Finite ends only.
-inline bool edge_between(const PixelPoint &a, const PixelPoint &b, int bottom,
-                         int top, FillScratch::Edge &e) {
-  if (a.y == b.y)
-    return false;
+inline bool edge_between(const PixelPoint &a, const PixelPoint &b, int bottom, int top, FillScratch::Edge &e) {
+  if (a.y == b.y) return false;
   const PixelPoint &low = a.y < b.y ? a : b;
   const PixelPoint &high = a.y < b.y ? b : a;
   e.first_row = ceil_within(low.y, bottom, top + 1);
   e.end_row = ceil_within(high.y, bottom, top + 1);
-  if (e.first_row >= e.end_row)
-    return false;
+  if (e.first_row >= e.end_row) return false;
   e.x_low = low.x;
   e.y_low = low.y;
   e.slope = (high.x - low.x) / (high.y - low.y);
@@ -41,18 +38,14 @@ inline bool edge_between(const PixelPoint &a, const PixelPoint &b, int bottom,
 }
 
 template <class Span>
-void Kernel::convex_spans(const PixelPoint *points, int count, int left,
-                          int right, int bottom, int top, Span &&span) {
+void Kernel::convex_spans(const PixelPoint *points, int count, int left, int right, int bottom, int top, Span &&span) {
   FillScratch::Edge edges[8];
   int n = 0;
   for (int i = 0; i < count; ++i) {
     const PixelPoint a = points[i];
     const PixelPoint b = points[i + 1 < count ? i + 1 : 0];
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) ||
-        !std::isfinite(b.y))
-      return;
-    if (edge_between(a, b, bottom, top, edges[n]))
-      ++n;
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+    if (edge_between(a, b, bottom, top, edges[n])) ++n;
   }
   const int columns_end = right + 1;
   // Bands of rows between the corners' rows: within one the same edges cross
@@ -65,35 +58,28 @@ void Kernel::convex_spans(const PixelPoint *points, int count, int left,
     breaks[b++] = edges[k].first_row;
     breaks[b++] = edges[k].end_row;
   }
-  for (int i = 1; i < b; ++i) { // a handful: insertion sort
+  for (int i = 1; i < b; ++i) {  // a handful: insertion sort
     const int v = breaks[i];
     int j = i;
-    for (; j > 0 && breaks[j - 1] > v; --j)
-      breaks[j] = breaks[j - 1];
+    for (; j > 0 && breaks[j - 1] > v; --j) breaks[j] = breaks[j - 1];
     breaks[j] = v;
   }
   for (int i = 0; i + 1 < b; ++i) {
     const int from = breaks[i], to = breaks[i + 1];
-    if (from == to)
-      continue;
+    if (from == to) continue;
     const FillScratch::Edge *crossing[8];
     int c = 0;
     for (int k = 0; k < n; ++k)
-      if (edges[k].first_row <= from && edges[k].end_row >= to)
-        crossing[c++] = &edges[k];
-    if (c < 2)
-      continue;
-    if (c == 2) { // the common band: one edge on each side
+      if (edges[k].first_row <= from && edges[k].end_row >= to) crossing[c++] = &edges[k];
+    if (c < 2) continue;
+    if (c == 2) {  // the common band: one edge on each side
       const FillScratch::Edge &e0 = *crossing[0];
       const FillScratch::Edge &e1 = *crossing[1];
       for (int row = from; row < to; ++row) {
-        const int c0 = ceil_within(e0.x_low + (row - e0.y_low) * e0.slope, left,
-                                   columns_end);
-        const int c1 = ceil_within(e1.x_low + (row - e1.y_low) * e1.slope, left,
-                                   columns_end);
+        const int c0 = ceil_within(e0.x_low + (row - e0.y_low) * e0.slope, left, columns_end);
+        const int c1 = ceil_within(e1.x_low + (row - e1.y_low) * e1.slope, left, columns_end);
         const int lo = c0 < c1 ? c0 : c1, hi = c0 < c1 ? c1 : c0;
-        if (lo < hi)
-          span(row, lo, std::min(hi - 1, right));
+        if (lo < hi) span(row, lo, std::min(hi - 1, right));
       }
       continue;
     }
@@ -101,37 +87,28 @@ void Kernel::convex_spans(const PixelPoint *points, int count, int left,
       int lo = columns_end, hi = left;
       for (int k = 0; k < c; ++k) {
         const FillScratch::Edge &e = *crossing[k];
-        const int column =
-            ceil_within(e.x_low + (row - e.y_low) * e.slope, left, columns_end);
+        const int column = ceil_within(e.x_low + (row - e.y_low) * e.slope, left, columns_end);
         lo = column < lo ? column : lo;
         hi = column > hi ? column : hi;
       }
-      if (lo < hi)
-        span(row, lo, std::min(hi - 1, right));
+      if (lo < hi) span(row, lo, std::min(hi - 1, right));
     }
   }
 }
 
 template <class Span>
-void Kernel::ellipse_spans(PixelPoint centre, double rx, double ry, int left,
-                           int right, int bottom, int top, Span &&span) {
-  const double lowest =
-      std::max(std::ceil(centre.y - ry), static_cast<double>(bottom));
-  const double highest =
-      std::min(std::floor(centre.y + ry), static_cast<double>(top));
-  if (!(lowest <= highest))
-    return;
-  for (int row = static_cast<int>(lowest); row <= static_cast<int>(highest);
-       ++row) {
+void Kernel::ellipse_spans(PixelPoint centre, double rx, double ry, int left, int right, int bottom, int top,
+                           Span &&span) {
+  const double lowest = std::max(std::ceil(centre.y - ry), static_cast<double>(bottom));
+  const double highest = std::min(std::floor(centre.y + ry), static_cast<double>(top));
+  if (!(lowest <= highest)) return;
+  for (int row = static_cast<int>(lowest); row <= static_cast<int>(highest); ++row) {
     const double t = (row - centre.y) / ry;
     const double half = rx * std::sqrt(std::max(0.0, 1 - t * t));
-    const double first =
-        std::max(std::ceil(centre.x - half), static_cast<double>(left));
-    const double last =
-        std::min(std::floor(centre.x + half), static_cast<double>(right));
-    if (first <= last)
-      span(row, static_cast<int>(first), static_cast<int>(last));
+    const double first = std::max(std::ceil(centre.x - half), static_cast<double>(left));
+    const double last = std::min(std::floor(centre.x + half), static_cast<double>(right));
+    if (first <= last) span(row, static_cast<int>(first), static_cast<int>(last));
   }
 }
 
-} // namespace penscope
+}  // namespace penscope

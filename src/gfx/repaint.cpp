@@ -36,31 +36,25 @@ uint64_t finish(uint64_t h) {
   return h != 0 ? h : 1;
 }
 
-} // namespace
+}  // namespace
 
-bool Kernel::repaint_skips(const PaintKey &key, uint64_t op, bool within_box,
-                           int left, int right, int bottom, int top) const {
+bool Kernel::repaint_skips(const PaintKey &key, uint64_t op, bool within_box, int left, int right, int bottom,
+                           int top) const {
   const RepaintMemo &m = memo_;
-  if (!m.valid || !(m.key == key) || m.surface != surface ||
-      m.surface_resets != surface->resets() || m.left != left ||
+  if (!m.valid || !(m.key == key) || m.surface != surface || m.surface_resets != surface->resets() || m.left != left ||
       m.right != right || m.bottom != bottom || m.top != top)
     return false;
-  if (m.covers_box && within_box)
-    return true;
-  if (op == 0)
-    return false;
+  if (m.covers_box && within_box) return true;
+  if (op == 0) return false;
   for (int i = 0; i < m.count; ++i)
-    if (m.ops[i] == op)
-      return true;
+    if (m.ops[i] == op) return true;
   return false;
 }
 
-void Kernel::note_fill(const PaintKey &key, uint64_t op, bool covered, int left,
-                       int right, int bottom, int top) {
+void Kernel::note_fill(const PaintKey &key, uint64_t op, bool covered, int left, int right, int bottom, int top) {
   RepaintMemo &m = memo_;
-  const bool same = m.valid && m.key == key && m.surface == surface &&
-                    m.surface_resets == surface->resets() && m.left == left &&
-                    m.right == right && m.bottom == bottom && m.top == top;
+  const bool same = m.valid && m.key == key && m.surface == surface && m.surface_resets == surface->resets() &&
+                    m.left == left && m.right == right && m.bottom == bottom && m.top == top;
   if (!same || covered) {
     // What was remembered in another paint may be painted over now.
     m = RepaintMemo{};
@@ -75,38 +69,29 @@ void Kernel::note_fill(const PaintKey &key, uint64_t op, bool covered, int left,
     m.top = top;
     m.covers_box = covered;
   }
-  if (op == 0)
-    return;
+  if (op == 0) return;
   m.ops[m.next] = op;
   m.next = (m.next + 1) % RepaintMemo::kOps;
-  if (m.count < RepaintMemo::kOps)
-    ++m.count;
+  if (m.count < RepaintMemo::kOps) ++m.count;
 }
 
-uint64_t Kernel::fill_hash(const PixelPoint *points, const size_t *ring_ends,
-                           size_t rings, FillRule rule) {
-  uint64_t h =
-      mix(0, static_cast<uint64_t>(rule == FillRule::even_odd ? 1 : 2));
+uint64_t Kernel::fill_hash(const PixelPoint *points, const size_t *ring_ends, size_t rings, FillRule rule) {
+  uint64_t h = mix(0, static_cast<uint64_t>(rule == FillRule::even_odd ? 1 : 2));
   size_t count = rings > 0 ? ring_ends[rings - 1] : 0;
-  for (size_t i = 0; i < rings; ++i)
-    h = mix(h, static_cast<uint64_t>(ring_ends[i]));
-  for (size_t i = 0; i < count; ++i)
-    h = mix(mix(h, points[i].x), points[i].y);
+  for (size_t i = 0; i < rings; ++i) h = mix(h, static_cast<uint64_t>(ring_ends[i]));
+  for (size_t i = 0; i < count; ++i) h = mix(mix(h, points[i].x), points[i].y);
   return finish(h);
 }
 
 PaintKey Kernel::paint_key(const FillPaint &paint) {
   PaintKey key = solid_key(paint.colour);
   key.kind = paint.kind;
-  if (paint.kind == FillPaint::Kind::shading)
-    key.level = paint.level;
+  if (paint.kind == FillPaint::Kind::shading) key.level = paint.level;
   if (paint.kind == FillPaint::Kind::pattern && paint.pattern != nullptr) {
     // The cells themselves: RF may change them without drawing anything.
     const RasterPattern &p = *paint.pattern;
-    uint64_t h = mix(mix(0, static_cast<uint64_t>(p.width)),
-                     static_cast<uint64_t>(p.height));
-    for (uint8_t cell : p.pens)
-      h = mix(h, static_cast<uint64_t>(cell));
+    uint64_t h = mix(mix(0, static_cast<uint64_t>(p.width)), static_cast<uint64_t>(p.height));
+    for (uint8_t cell : p.pens) h = mix(h, static_cast<uint64_t>(cell));
     key.pattern = finish(h);
     key.anchor_column = paint.anchor_column;
     key.anchor_row = paint.anchor_row;
@@ -124,38 +109,33 @@ void Kernel::record_item(const BatchItem &item) {
 
 void Kernel::paint_item(const BatchItem &item) {
   switch (item.kind) {
-  case BatchItem::Kind::line:
-    dev_line(static_cast<int>(item.v[0]), static_cast<int>(item.v[1]),
-             static_cast<int>(item.v[2]), static_cast<int>(item.v[3]),
-             item.colour);
-    return;
-  case BatchItem::Kind::convex: {
-    PixelPoint points[8];
-    for (int i = 0; i < item.count; ++i)
-      points[i] = {item.v[2 * i], item.v[2 * i + 1]};
-    fill_convex(points, item.count, item.colour);
-    return;
-  }
-  case BatchItem::Kind::ellipse:
-    fill_ellipse({item.v[0], item.v[1]}, item.v[2], item.v[3], item.colour);
-    return;
+    case BatchItem::Kind::line:
+      dev_line(static_cast<int>(item.v[0]), static_cast<int>(item.v[1]), static_cast<int>(item.v[2]),
+               static_cast<int>(item.v[3]), item.colour);
+      return;
+    case BatchItem::Kind::convex: {
+      PixelPoint points[8];
+      for (int i = 0; i < item.count; ++i) points[i] = {item.v[2 * i], item.v[2 * i + 1]};
+      fill_convex(points, item.count, item.colour);
+      return;
+    }
+    case BatchItem::Kind::ellipse:
+      fill_ellipse({item.v[0], item.v[1]}, item.v[2], item.v[3], item.colour);
+      return;
   }
 }
 
 void Kernel::flush_batch() {
-  if (batch_.empty())
-    return;
+  if (batch_.empty()) return;
   const int depth = batch_depth_;
   batch_depth_ = 0;
   const int16_t colour = batch_.front().colour;
   bool one_colour = true;
-  for (const BatchItem &item : batch_)
-    one_colour &= item.colour == colour;
+  for (const BatchItem &item : batch_) one_colour &= item.colour == colour;
   if (one_colour)
     paint_united();
   else
-    for (const BatchItem &item : batch_)
-      paint_item(item);
+    for (const BatchItem &item : batch_) paint_item(item);
   batch_depth_ = depth;
   batch_.clear();
 }
@@ -163,8 +143,7 @@ void Kernel::flush_batch() {
 void Kernel::paint_united() {
   int left, right, bottom, top;
   if (!pixel_clip_box(left, right, bottom, top)) {
-    for (const BatchItem &item : batch_)
-      paint_item(item);
+    for (const BatchItem &item : batch_) paint_item(item);
     return;
   }
   // In one colour the order does not matter. Each row keeps one run of pixels
@@ -178,13 +157,9 @@ void Kernel::paint_united() {
   std::vector<int> &run_first = batch_run_first_;
   std::vector<int> &run_last = batch_run_last_;
   run_first.assign(rows, 1);
-  run_last.assign(rows, 0); // empty: last < first
-  auto row_at = [&](int row) {
-    return screen.data +
-           static_cast<size_t>(g.device_y_max - row) * screen.width;
-  };
-  size_t full_rows =
-      0; // rows whose run spans the box: once all do, nothing can add to it
+  run_last.assign(rows, 0);  // empty: last < first
+  auto row_at = [&](int row) { return screen.data + static_cast<size_t>(g.device_y_max - row) * screen.width; };
+  size_t full_rows = 0;  // rows whose run spans the box: once all do, nothing can add to it
   auto join = [&](int row, int first, int last) {
     const size_t r = static_cast<size_t>(row - bottom);
     int &f = run_first[r];
@@ -198,7 +173,7 @@ void Kernel::paint_united() {
       f = std::min(f, first);
       l = std::max(l, last);
       full_rows += !was_full && f == left && l == right;
-    } else if (last - first > l - f) { // the longer run stays to be joined
+    } else if (last - first > l - f) {  // the longer run stays to be joined
       solid_span(row_at(row), f, l, key.ink);
       f = first;
       l = last;
@@ -209,26 +184,22 @@ void Kernel::paint_united() {
   bool painted_any = false;
   for (const BatchItem &item : batch_) {
     switch (item.kind) {
-    case BatchItem::Kind::line:
-      paint_item(item);
-      break;
-    case BatchItem::Kind::convex: {
-      if (skipped || colour == 0 || full_rows == rows)
+      case BatchItem::Kind::line:
+        paint_item(item);
         break;
-      PixelPoint p[8];
-      for (int i = 0; i < item.count; ++i)
-        p[i] = {item.v[2 * i], item.v[2 * i + 1]};
-      convex_spans(p, item.count, left, right, bottom, top, join);
-      painted_any = true;
-      break;
-    }
-    case BatchItem::Kind::ellipse:
-      if (skipped || colour == 0 || full_rows == rows)
+      case BatchItem::Kind::convex: {
+        if (skipped || colour == 0 || full_rows == rows) break;
+        PixelPoint p[8];
+        for (int i = 0; i < item.count; ++i) p[i] = {item.v[2 * i], item.v[2 * i + 1]};
+        convex_spans(p, item.count, left, right, bottom, top, join);
+        painted_any = true;
         break;
-      ellipse_spans({item.v[0], item.v[1]}, item.v[2], item.v[3], left, right,
-                    bottom, top, join);
-      painted_any = true;
-      break;
+      }
+      case BatchItem::Kind::ellipse:
+        if (skipped || colour == 0 || full_rows == rows) break;
+        ellipse_spans({item.v[0], item.v[1]}, item.v[2], item.v[3], left, right, bottom, top, join);
+        painted_any = true;
+        break;
     }
   }
   if (painted_any) {
@@ -237,8 +208,7 @@ void Kernel::paint_united() {
     bool covered = true;
     for (size_t r = 0; r < rows; ++r) {
       const int row = bottom + static_cast<int>(r);
-      if (run_first[r] <= run_last[r])
-        solid_span(row_at(row), run_first[r], run_last[r], key.ink);
+      if (run_first[r] <= run_last[r]) solid_span(row_at(row), run_first[r], run_last[r], key.ink);
       covered &= run_first[r] == left && run_last[r] == right;
     }
     note_fill(key, 0, covered, left, right, bottom, top);
@@ -248,13 +218,11 @@ void Kernel::paint_united() {
 void Kernel::gfx_begin_batch() { ++batch_depth_; }
 
 void Kernel::gfx_end_batch() {
-  if (batch_depth_ == 0 || --batch_depth_ > 0)
-    return;
+  if (batch_depth_ == 0 || --batch_depth_ > 0) return;
   // A batch in one colour, kept whole, is remembered by its hash.
   uint64_t op = 0;
   int16_t colour = 0;
-  bool within_box =
-      true; // pieces are clipped to the box as they are painted, lines before
+  bool within_box = true;  // pieces are clipped to the box as they are painted, lines before
   if (!batch_spilled_ && !batch_.empty()) {
     colour = batch_.front().colour;
     uint64_t h = 0;
@@ -265,29 +233,23 @@ void Kernel::gfx_end_batch() {
         break;
       }
       within_box &= item.kind != BatchItem::Kind::line;
-      h = mix(mix(h, static_cast<uint64_t>(item.kind)),
-              static_cast<uint64_t>(item.count));
-      const int values =
-          item.kind == BatchItem::Kind::convex ? 2 * item.count : 4;
-      for (int i = 0; i < values; ++i)
-        h = mix(h, item.v[i]);
+      h = mix(mix(h, static_cast<uint64_t>(item.kind)), static_cast<uint64_t>(item.count));
+      const int values = item.kind == BatchItem::Kind::convex ? 2 * item.count : 4;
+      for (int i = 0; i < values; ++i) h = mix(h, item.v[i]);
     }
-    if (one_colour)
-      op = finish(mix(h, static_cast<uint64_t>(static_cast<uint16_t>(colour))));
+    if (one_colour) op = finish(mix(h, static_cast<uint64_t>(static_cast<uint16_t>(colour))));
   }
   int left = 0, right = 0, bottom = 0, top = 0;
   const bool remembered = op != 0 && pixel_clip_box(left, right, bottom, top);
   const PaintKey key = solid_key(colour);
-  if (remembered &&
-      repaint_skips(key, op, within_box, left, right, bottom, top)) {
+  if (remembered && repaint_skips(key, op, within_box, left, right, bottom, top)) {
     batch_.clear();
     return;
   }
   flush_batch();
   batch_spilled_ = false;
   // Everything it painted now holds its colour.
-  if (remembered)
-    note_fill(key, op, false, left, right, bottom, top);
+  if (remembered) note_fill(key, op, false, left, right, bottom, top);
 }
 
-} // namespace penscope
+}  // namespace penscope

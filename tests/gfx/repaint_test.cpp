@@ -20,8 +20,7 @@ struct Screen : TestScreen {
     identity_window();
     kernel.g.colour = 1;
   }
-  void line(double x1, double y1, double x2, double y2, int16_t colour,
-            double pen_width = 0) {
+  void line(double x1, double y1, double x2, double y2, int16_t colour, double pen_width = 0) {
     kernel.stroke_pen.active = pen_width > 0;
     kernel.stroke_pen.radius_x = kernel.stroke_pen.radius_y = pen_width / 2;
     kernel.g.colour = colour;
@@ -29,10 +28,8 @@ struct Screen : TestScreen {
     kernel.gfx_draw(x2, y2);
     kernel.gfx_finish_strokes();
   }
-  void fill(double x1, double y1, double x2, double y2,
-            const FillPaint &paint) {
-    const PolygonVertex square[] = {
-        {x1, y1, kVertexStartsRing}, {x2, y1, 0}, {x2, y2, 0}, {x1, y2, 0}};
+  void fill(double x1, double y1, double x2, double y2, const FillPaint &paint) {
+    const PolygonVertex square[] = {{x1, y1, kVertexStartsRing}, {x2, y1, 0}, {x2, y2, 0}, {x1, y2, 0}};
     kernel.gfx_fill_polygon(square, 4, FillRule::even_odd, paint);
   }
 };
@@ -58,45 +55,36 @@ TEST(Repaint, WhatCameInBetweenShowsThrough) {
          shade.level = 20;
          s.fill(20, 20, 120, 100, shade);
        }},
-      {"a fill of the whole screen",
-       [](Screen &s) { s.fill(-50, -50, 300, 300, solid(1)); }},
+      {"a fill of the whole screen", [](Screen &s) { s.fill(-50, -50, 300, 300, solid(1)); }},
       {"a batch of hatch lines",
        [](Screen &s) {
          const BatchScope batch(s.kernel);
-         for (int k = 0; k < 40; ++k)
-           s.line(10, 10 + 3 * k, 200, 20 + 3 * k, 1);
+         for (int k = 0; k < 40; ++k) s.line(10, 10 + 3 * k, 200, 20 + 3 * k, 1);
        }},
       {"a batch of wide hatch lines",
        [](Screen &s) {
          const BatchScope batch(s.kernel);
-         for (int k = 0; k < 40; ++k)
-           s.line(10 + 4 * k, 10, 30 + 4 * k, 150, 1, 7);
+         for (int k = 0; k < 40; ++k) s.line(10 + 4 * k, 10, 30 + 4 * k, 150, 1, 7);
        }},
       {"wide lines that cover the screen",
        [](Screen &s) {
-         for (int k = 0; k < 3; ++k)
-           s.line(100 + k, 80, 120, 90 - k, 1, 1000);
+         for (int k = 0; k < 3; ++k) s.line(100 + k, 80, 120, 90 - k, 1, 1000);
        }},
   };
   const struct {
     const char *name;
     Step between;
   } betweens[] = {
-      {"a line in another colour",
-       [](Screen &s) { s.line(0, 60, 220, 70, 2); }},
-      {"a line in the same colour",
-       [](Screen &s) { s.line(0, 60, 220, 140, 1); }},
-      {"a wide line in another colour",
-       [](Screen &s) { s.line(0, 30, 220, 90, 2, 9); }},
-      {"a fill in another colour",
-       [](Screen &s) { s.fill(50, 50, 70, 150, solid(3)); }},
+      {"a line in another colour", [](Screen &s) { s.line(0, 60, 220, 70, 2); }},
+      {"a line in the same colour", [](Screen &s) { s.line(0, 60, 220, 140, 1); }},
+      {"a wide line in another colour", [](Screen &s) { s.line(0, 30, 220, 90, 2, 9); }},
+      {"a fill in another colour", [](Screen &s) { s.fill(50, 50, 70, 150, solid(3)); }},
       {"an erasing fill", [](Screen &s) { s.fill(60, 40, 90, 90, solid(-1)); }},
       {"a path of glyph strokes",
        [](Screen &s) {
          s.kernel.g.colour = 4;
          s.kernel.g.kernel_pen_down = 1;
-         const PathPoint path[] = {
-             {30, 30, false}, {150, 90, true}, {40, 120, true}};
+         const PathPoint path[] = {{30, 30, false}, {150, 90, true}, {40, 120, true}};
          s.kernel.gfx_path_ndc(path, 3);
        }},
       {"a new page", [](Screen &s) { s.surface.reset(221, 161); }},
@@ -109,8 +97,7 @@ TEST(Repaint, WhatCameInBetweenShowsThrough) {
       p.paint(twice);
       b.between(once);
       p.paint(once);
-      EXPECT_EQ(twice.surface.pixels(), once.surface.pixels())
-          << p.name << ", then " << b.name;
+      EXPECT_EQ(twice.surface.pixels(), once.surface.pixels()) << p.name << ", then " << b.name;
     }
   }
 }
@@ -157,7 +144,7 @@ TEST(Repaint, ABatchPaintsInTheOrderAsked) {
   draw(plain);
   EXPECT_EQ(batched.surface.pixels(), plain.surface.pixels());
   EXPECT_EQ(plain.surface.pixel(100, 160 - 80),
-            2); // the thin line lies over the wide one
+            2);  // the thin line lies over the wide one
 }
 
 TEST(Repaint, ABatchOfOverlappingPiecesPaintsWhatTheyPaintOneByOne) {
@@ -166,19 +153,15 @@ TEST(Repaint, ABatchOfOverlappingPiecesPaintsWhatTheyPaintOneByOne) {
   // overlapping or apart, some reaching past the screen, with a pen wider than
   // the screen and with a narrower one.
   for (double width : {2000.0, 15.0}) {
-    for (LineEnd end : {LineEnd::butt, LineEnd::square, LineEnd::triangular,
-                        LineEnd::round}) {
+    for (LineEnd end : {LineEnd::butt, LineEnd::square, LineEnd::triangular, LineEnd::round}) {
       for (double angle : {0.0, 17.0, 45.0, 90.0, 123.0}) {
-        const double dx = std::cos(angle * M_PI / 180),
-                     dy = std::sin(angle * M_PI / 180);
+        const double dx = std::cos(angle * M_PI / 180), dy = std::sin(angle * M_PI / 180);
         auto hatch = [&](Screen &s) {
           for (int k = 0; k < 12; ++k) {
-            const double t = 9.7 * k - 40, from = k % 3 == 0 ? -300 : 3 * k,
-                         to = from + 11 + 5 * (k % 4);
+            const double t = 9.7 * k - 40, from = k % 3 == 0 ? -300 : 3 * k, to = from + 11 + 5 * (k % 4);
             const double x = 110 - t * dy, y = 80 + t * dx;
             s.kernel.stroke_pen.attributes.end = end;
-            s.line(x + from * dx, y + from * dy, x + to * dx, y + to * dy, 1,
-                   width);
+            s.line(x + from * dx, y + from * dy, x + to * dx, y + to * dy, 1, width);
           }
         };
         Screen batched, plain;
@@ -188,12 +171,11 @@ TEST(Repaint, ABatchOfOverlappingPiecesPaintsWhatTheyPaintOneByOne) {
         }
         hatch(plain);
         EXPECT_EQ(batched.surface.pixels(), plain.surface.pixels())
-            << width << " wide, end " << static_cast<int>(end) << " at "
-            << angle;
+            << width << " wide, end " << static_cast<int>(end) << " at " << angle;
       }
     }
   }
 }
 
-} // namespace
-} // namespace penscope::testing
+}  // namespace
+}  // namespace penscope::testing
