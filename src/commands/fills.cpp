@@ -164,7 +164,9 @@ void hatch_rect(Run& run, double x0, double y0, double x1, double y1, double spa
   Kernel& k = run.kernel;
   double hx, hy;
   k.gfx_where(hx, hy);
-  const BatchScope batch(k);
+  // About how many lines cross the rectangle (at most a pass's limit).
+  const double across = (x1 - x0) * std::fabs(std::sin(theta)) + (y1 - y0) * std::fabs(std::cos(theta));
+  const BatchScope batch(k, across >= kBatchedHatchLines * s);
 
   if (a < 45) {  // left edge to right edge
     const double t = std::tan(theta);
@@ -230,7 +232,7 @@ void solid_fill_rect(Run& run, double x0, double y0, double x1, double y1) {
   if (r0 > r1) std::swap(r0, r1);
   // The selected pen's colour, not the kernel's: pen 0 paints the background.
   const int16_t colour = run.plotter.selected_colour;
-  const BatchScope batch(k);
+  const BatchScope batch(k, (r1 - r0 + 1.0) * (c1 - c0 + 1.0) >= kBatchedFillPixels);
   for (int y = r0; y <= r1; ++y) k.dev_line(c0, y, c1, y, colour);
 }
 

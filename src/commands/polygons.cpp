@@ -117,7 +117,7 @@ void hatch_pass(Run& run, const std::vector<Point>& p, const std::vector<size_t>
   const int lines = line_index(t_max);
 
   Kernel& k = run.kernel;
-  const BatchScope batch(k);
+  const BatchScope batch(k, lines >= kBatchedHatchLines);
   const bool scaled = run.plotter.scaling_on == 1;
   auto draw = [&](double t, double u0, double u1) {
     double x0 = ax + t * nx + u0 * dx, y0 = ay + t * ny + u0 * dy;

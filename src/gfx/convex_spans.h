@@ -23,10 +23,10 @@ inline int ceil_within(double v, int lo, int hi) {
 
 // The edge from a to b over the rows bottom..top whose centres it crosses;
 // false when it crosses none (a level edge among them). Finite ends only.
-inline bool edge_between(const PixelPoint &a, const PixelPoint &b, int bottom, int top, FillScratch::Edge &e) {
+inline bool edge_between(const PixelPoint& a, const PixelPoint& b, int bottom, int top, FillScratch::Edge& e) {
   if (a.y == b.y) return false;
-  const PixelPoint &low = a.y < b.y ? a : b;
-  const PixelPoint &high = a.y < b.y ? b : a;
+  const PixelPoint& low = a.y < b.y ? a : b;
+  const PixelPoint& high = a.y < b.y ? b : a;
   e.first_row = ceil_within(low.y, bottom, top + 1);
   e.end_row = ceil_within(high.y, bottom, top + 1);
   if (e.first_row >= e.end_row) return false;
@@ -38,7 +38,7 @@ inline bool edge_between(const PixelPoint &a, const PixelPoint &b, int bottom, i
 }
 
 template <class Span>
-void Kernel::convex_spans(const PixelPoint *points, int count, int left, int right, int bottom, int top, Span &&span) {
+void Kernel::convex_spans(const PixelPoint* points, int count, int left, int right, int bottom, int top, Span&& span) {
   FillScratch::Edge edges[8];
   int n = 0;
   for (int i = 0; i < count; ++i) {
@@ -67,14 +67,14 @@ void Kernel::convex_spans(const PixelPoint *points, int count, int left, int rig
   for (int i = 0; i + 1 < b; ++i) {
     const int from = breaks[i], to = breaks[i + 1];
     if (from == to) continue;
-    const FillScratch::Edge *crossing[8];
+    const FillScratch::Edge* crossing[8];
     int c = 0;
     for (int k = 0; k < n; ++k)
       if (edges[k].first_row <= from && edges[k].end_row >= to) crossing[c++] = &edges[k];
     if (c < 2) continue;
     if (c == 2) {  // the common band: one edge on each side
-      const FillScratch::Edge &e0 = *crossing[0];
-      const FillScratch::Edge &e1 = *crossing[1];
+      const FillScratch::Edge& e0 = *crossing[0];
+      const FillScratch::Edge& e1 = *crossing[1];
       for (int row = from; row < to; ++row) {
         const int c0 = ceil_within(e0.x_low + (row - e0.y_low) * e0.slope, left, columns_end);
         const int c1 = ceil_within(e1.x_low + (row - e1.y_low) * e1.slope, left, columns_end);
@@ -86,7 +86,7 @@ void Kernel::convex_spans(const PixelPoint *points, int count, int left, int rig
     for (int row = from; row < to; ++row) {
       int lo = columns_end, hi = left;
       for (int k = 0; k < c; ++k) {
-        const FillScratch::Edge &e = *crossing[k];
+        const FillScratch::Edge& e = *crossing[k];
         const int column = ceil_within(e.x_low + (row - e.y_low) * e.slope, left, columns_end);
         lo = column < lo ? column : lo;
         hi = column > hi ? column : hi;
@@ -98,7 +98,7 @@ void Kernel::convex_spans(const PixelPoint *points, int count, int left, int rig
 
 template <class Span>
 void Kernel::ellipse_spans(PixelPoint centre, double rx, double ry, int left, int right, int bottom, int top,
-                           Span &&span) {
+                           Span&& span) {
   const double lowest = std::max(std::ceil(centre.y - ry), static_cast<double>(bottom));
   const double highest = std::min(std::floor(centre.y + ry), static_cast<double>(top));
   if (!(lowest <= highest)) return;

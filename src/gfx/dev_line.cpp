@@ -59,13 +59,9 @@ int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? I
 
 void Kernel::dev_line(int x1, int y1, int x2, int y2, int16_t colour) {
   if (batch_depth_ > 0) {
-    BatchItem item;
-    item.colour = colour;
-    item.v[0] = x1;
-    item.v[1] = y1;
-    item.v[2] = x2;
-    item.v[3] = y2;
-    record_item(item);
+    const double ends[4] = {static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
+                            static_cast<double>(y2)};
+    record_item(BatchItem::Kind::line, colour, 0, ends);
     return;
   }
   const PixelGrid screen = surface->grid();

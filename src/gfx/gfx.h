@@ -264,10 +264,13 @@ struct RepaintMemo {
 // or an ellipse (centre x, y, radii x, y).
 struct BatchItem {
   enum class Kind : uint8_t { line, convex, ellipse };
-  Kind kind = Kind::line;
-  int16_t colour = 0;
-  int count = 0;
-  double v[16] = {};
+  // Only the values an item uses are written: a batch may record a million of them.
+  BatchItem(Kind kind, int16_t colour, int count) : kind(kind), colour(colour), count(count) {}
+  int values() const { return kind == Kind::convex ? 2 * count : 4; }
+  Kind kind;
+  int16_t colour;
+  int count;
+  double v[16];
 };
 
 // Degrees to radians as the kernel applies them (1 / 57.2958, a little under pi / 180).
@@ -574,7 +577,8 @@ class Kernel {
     return key;
   }
   static uint64_t fill_hash(const PixelPoint* points, const size_t* ring_ends, size_t rings, FillRule rule);
-  void record_item(const BatchItem& item);
+  // Records an item of `values` given in v (see BatchItem).
+  void record_item(BatchItem::Kind kind, int16_t colour, int count, const double* v);
   // Paints the batch's items gathered so far, and forgets them.
   void flush_batch();
   void paint_item(const BatchItem& item);
@@ -585,6 +589,13 @@ class Kernel {
   RepaintMemo memo_;
   int batch_depth_ = 0;
   bool batch_spilled_ = false;  // painted part-way: too many items to keep
+  struct BatchTally {
+    uint64_t hash;      // of the items so far
+    int16_t colour;     // the first item's
+    bool one_colour;    // every item's
+    bool lines, pieces;  // whether it holds any of each
+  };
+  BatchTally batch_tally_{};
   std::vector<BatchItem> batch_;
   std::vector<int> batch_run_first_, batch_run_last_;  // per row of the clip box
   PendingCap pending_cap_;
@@ -592,17 +603,25 @@ class Kernel {
   MediumSteps medium_steps_;
 };
 
-// A batch of the kernel's (gfx_begin_batch) for as long as it lives.
+// A batch of the kernel's (gfx_begin_batch) for as long as it lives, when `worth` it: a
+// batch costs its recording, which only a large drawing that may come again repays.
 class BatchScope {
  public:
-  explicit BatchScope(Kernel& k) : k_(k) { k_.gfx_begin_batch(); }
-  ~BatchScope() { k_.gfx_end_batch(); }
+  explicit BatchScope(Kernel& k, bool worth = true) : k_(worth ? &k : nullptr) {
+    if (k_) k_->gfx_begin_batch();
+  }
+  ~BatchScope() {
+    if (k_) k_->gfx_end_batch();
+  }
   BatchScope(const BatchScope&) = delete;
   BatchScope& operator=(const BatchScope&) = delete;
 
  private:
-  Kernel& k_;
+  Kernel* k_;
 };
+// Passes of fewer hatch lines, and solid fills of fewer pixels, are drawn as they come.
+inline constexpr int kBatchedHatchLines = 64;
+inline constexpr double kBatchedFillPixels = 65536;
 
 template <class Next>
 void Kernel::gfx_draw_rel_each(int count, Next&& next) {

@@ -38,9 +38,9 @@ uint64_t finish(uint64_t h) {
 
 }  // namespace
 
-bool Kernel::repaint_skips(const PaintKey &key, uint64_t op, bool within_box, int left, int right, int bottom,
+bool Kernel::repaint_skips(const PaintKey& key, uint64_t op, bool within_box, int left, int right, int bottom,
                            int top) const {
-  const RepaintMemo &m = memo_;
+  const RepaintMemo& m = memo_;
   if (!m.valid || !(m.key == key) || m.surface != surface || m.surface_resets != surface->resets() || m.left != left ||
       m.right != right || m.bottom != bottom || m.top != top)
     return false;
@@ -51,8 +51,8 @@ bool Kernel::repaint_skips(const PaintKey &key, uint64_t op, bool within_box, in
   return false;
 }
 
-void Kernel::note_fill(const PaintKey &key, uint64_t op, bool covered, int left, int right, int bottom, int top) {
-  RepaintMemo &m = memo_;
+void Kernel::note_fill(const PaintKey& key, uint64_t op, bool covered, int left, int right, int bottom, int top) {
+  RepaintMemo& m = memo_;
   const bool same = m.valid && m.key == key && m.surface == surface && m.surface_resets == surface->resets() &&
                     m.left == left && m.right == right && m.bottom == bottom && m.top == top;
   if (!same || covered) {
@@ -75,7 +75,7 @@ void Kernel::note_fill(const PaintKey &key, uint64_t op, bool covered, int left,
   if (m.count < RepaintMemo::kOps) ++m.count;
 }
 
-uint64_t Kernel::fill_hash(const PixelPoint *points, const size_t *ring_ends, size_t rings, FillRule rule) {
+uint64_t Kernel::fill_hash(const PixelPoint* points, const size_t* ring_ends, size_t rings, FillRule rule) {
   uint64_t h = mix(0, static_cast<uint64_t>(rule == FillRule::even_odd ? 1 : 2));
   size_t count = rings > 0 ? ring_ends[rings - 1] : 0;
   for (size_t i = 0; i < rings; ++i) h = mix(h, static_cast<uint64_t>(ring_ends[i]));
@@ -83,13 +83,13 @@ uint64_t Kernel::fill_hash(const PixelPoint *points, const size_t *ring_ends, si
   return finish(h);
 }
 
-PaintKey Kernel::paint_key(const FillPaint &paint) {
+PaintKey Kernel::paint_key(const FillPaint& paint) {
   PaintKey key = solid_key(paint.colour);
   key.kind = paint.kind;
   if (paint.kind == FillPaint::Kind::shading) key.level = paint.level;
   if (paint.kind == FillPaint::Kind::pattern && paint.pattern != nullptr) {
     // The cells themselves: RF may change them without drawing anything.
-    const RasterPattern &p = *paint.pattern;
+    const RasterPattern& p = *paint.pattern;
     uint64_t h = mix(mix(0, static_cast<uint64_t>(p.width)), static_cast<uint64_t>(p.height));
     for (uint8_t cell : p.pens) h = mix(h, static_cast<uint64_t>(cell));
     key.pattern = finish(h);
@@ -99,15 +99,28 @@ PaintKey Kernel::paint_key(const FillPaint &paint) {
   return key;
 }
 
-void Kernel::record_item(const BatchItem &item) {
+void Kernel::record_item(BatchItem::Kind kind, int16_t colour, int count, const double* v) {
   if (batch_.size() >= kMaxBatchItems) {
     flush_batch();
     batch_spilled_ = true;
   }
-  batch_.push_back(item);
+  // What the batch holds, tallied as it comes while the item is at hand.
+  BatchTally& t = batch_tally_;
+  if (batch_.empty()) t = {0, colour, true, false, false};
+  t.one_colour &= colour == t.colour;
+  t.lines |= kind == BatchItem::Kind::line;
+  t.pieces |= kind != BatchItem::Kind::line;
+  BatchItem& item = batch_.emplace_back(kind, colour, count);
+  uint64_t h = mix(mix(t.hash, static_cast<uint64_t>(kind)), static_cast<uint64_t>(count));
+  const int values = item.values();
+  for (int i = 0; i < values; ++i) {
+    item.v[i] = v[i];
+    h = mix(h, v[i]);
+  }
+  t.hash = h;
 }
 
-void Kernel::paint_item(const BatchItem &item) {
+void Kernel::paint_item(const BatchItem& item) {
   switch (item.kind) {
     case BatchItem::Kind::line:
       dev_line(static_cast<int>(item.v[0]), static_cast<int>(item.v[1]), static_cast<int>(item.v[2]),
@@ -129,13 +142,10 @@ void Kernel::flush_batch() {
   if (batch_.empty()) return;
   const int depth = batch_depth_;
   batch_depth_ = 0;
-  const int16_t colour = batch_.front().colour;
-  bool one_colour = true;
-  for (const BatchItem &item : batch_) one_colour &= item.colour == colour;
-  if (one_colour)
+  if (batch_tally_.one_colour && batch_tally_.pieces)
     paint_united();
   else
-    for (const BatchItem &item : batch_) paint_item(item);
+    for (const BatchItem& item : batch_) paint_item(item);
   batch_depth_ = depth;
   batch_.clear();
 }
@@ -143,7 +153,7 @@ void Kernel::flush_batch() {
 void Kernel::paint_united() {
   int left, right, bottom, top;
   if (!pixel_clip_box(left, right, bottom, top)) {
-    for (const BatchItem &item : batch_) paint_item(item);
+    for (const BatchItem& item : batch_) paint_item(item);
     return;
   }
   // In one colour the order does not matter. Each row keeps one run of pixels
@@ -154,20 +164,26 @@ void Kernel::paint_united() {
   const bool skipped = repaint_skips(key, 0, true, left, right, bottom, top);
   const PixelGrid screen = surface->grid();
   const size_t rows = static_cast<size_t>(top - bottom + 1);
-  std::vector<int> &run_first = batch_run_first_;
-  std::vector<int> &run_last = batch_run_last_;
-  run_first.assign(rows, 1);
-  run_last.assign(rows, 0);  // empty: last < first
+  // Kept empty (last < first) between batches: only the rows a batch touches are visited.
+  std::vector<int>& run_first = batch_run_first_;
+  std::vector<int>& run_last = batch_run_last_;
+  if (run_first.size() != rows) {
+    run_first.assign(rows, 1);
+    run_last.assign(rows, 0);
+  }
+  size_t low_row = rows, high_row = 0;  // the rows touched
   auto row_at = [&](int row) { return screen.data + static_cast<size_t>(g.device_y_max - row) * screen.width; };
   size_t full_rows = 0;  // rows whose run spans the box: once all do, nothing can add to it
   auto join = [&](int row, int first, int last) {
     const size_t r = static_cast<size_t>(row - bottom);
-    int &f = run_first[r];
-    int &l = run_last[r];
+    int& f = run_first[r];
+    int& l = run_last[r];
     if (l < f) {
       f = first;
       l = last;
       full_rows += f == left && l == right;
+      low_row = std::min(low_row, r);
+      high_row = std::max(high_row, r);
     } else if (first <= l + 1 && last + 1 >= f) {
       const bool was_full = f == left && l == right;
       f = std::min(f, first);
@@ -182,7 +198,7 @@ void Kernel::paint_united() {
     }
   };
   bool painted_any = false;
-  for (const BatchItem &item : batch_) {
+  for (const BatchItem& item : batch_) {
     switch (item.kind) {
       case BatchItem::Kind::line:
         paint_item(item);
@@ -202,17 +218,15 @@ void Kernel::paint_united() {
         break;
     }
   }
-  if (painted_any) {
-    // Lines painted meanwhile may lie under the runs: painted in the same
-    // colour, they change nothing.
-    bool covered = true;
-    for (size_t r = 0; r < rows; ++r) {
-      const int row = bottom + static_cast<int>(r);
-      if (run_first[r] <= run_last[r]) solid_span(row_at(row), run_first[r], run_last[r], key.ink);
-      covered &= run_first[r] == left && run_last[r] == right;
-    }
-    note_fill(key, 0, covered, left, right, bottom, top);
+  if (!painted_any) return;
+  // Lines painted meanwhile may lie under the runs: in the same colour, they change nothing.
+  for (size_t r = low_row; r <= high_row && r < rows; ++r) {
+    if (run_first[r] <= run_last[r])
+      solid_span(row_at(bottom + static_cast<int>(r)), run_first[r], run_last[r], key.ink);
+    run_first[r] = 1;
+    run_last[r] = 0;
   }
+  note_fill(key, 0, full_rows == rows, left, right, bottom, top);
 }
 
 void Kernel::gfx_begin_batch() { ++batch_depth_; }
@@ -220,34 +234,19 @@ void Kernel::gfx_begin_batch() { ++batch_depth_; }
 void Kernel::gfx_end_batch() {
   if (batch_depth_ == 0 || --batch_depth_ > 0) return;
   // A batch in one colour, kept whole, is remembered by its hash.
-  uint64_t op = 0;
-  int16_t colour = 0;
-  bool within_box = true;  // pieces are clipped to the box as they are painted, lines before
-  if (!batch_spilled_ && !batch_.empty()) {
-    colour = batch_.front().colour;
-    uint64_t h = 0;
-    bool one_colour = true;
-    for (const BatchItem &item : batch_) {
-      if (item.colour != colour) {
-        one_colour = false;
-        break;
-      }
-      within_box &= item.kind != BatchItem::Kind::line;
-      h = mix(mix(h, static_cast<uint64_t>(item.kind)), static_cast<uint64_t>(item.count));
-      const int values = item.kind == BatchItem::Kind::convex ? 2 * item.count : 4;
-      for (int i = 0; i < values; ++i) h = mix(h, item.v[i]);
-    }
-    if (one_colour) op = finish(mix(h, static_cast<uint64_t>(static_cast<uint16_t>(colour))));
-  }
+  const BatchTally t = batch_tally_;
+  const bool whole = !batch_spilled_ && !batch_.empty() && t.one_colour;
+  batch_spilled_ = false;
+  const uint64_t op = whole ? finish(mix(t.hash, static_cast<uint64_t>(static_cast<uint16_t>(t.colour)))) : 0;
   int left = 0, right = 0, bottom = 0, top = 0;
-  const bool remembered = op != 0 && pixel_clip_box(left, right, bottom, top);
-  const PaintKey key = solid_key(colour);
-  if (remembered && repaint_skips(key, op, within_box, left, right, bottom, top)) {
+  const bool remembered = whole && pixel_clip_box(left, right, bottom, top);
+  const PaintKey key = solid_key(t.colour);
+  // Pieces are clipped to the box as they are painted, lines before they are recorded.
+  if (remembered && repaint_skips(key, op, !t.lines, left, right, bottom, top)) {
     batch_.clear();
     return;
   }
   flush_batch();
-  batch_spilled_ = false;
   // Everything it painted now holds its colour.
   if (remembered) note_fill(key, op, false, left, right, bottom, top);
 }

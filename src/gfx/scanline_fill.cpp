@@ -111,15 +111,12 @@ void Kernel::paint_span(int row, int first, int last, const FillPaint& paint) {
 void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
   if (colour == 0) return;
   if (batch_depth_ > 0) {
-    BatchItem item;
-    item.kind = BatchItem::Kind::convex;
-    item.colour = colour;
-    item.count = count;
+    double corners[16];
     for (int i = 0; i < count; ++i) {
-      item.v[2 * i] = points[i].x;
-      item.v[2 * i + 1] = points[i].y;
+      corners[2 * i] = points[i].x;
+      corners[2 * i + 1] = points[i].y;
     }
-    record_item(item);
+    record_item(BatchItem::Kind::convex, colour, count, corners);
     return;
   }
   int left, right, bottom, top;

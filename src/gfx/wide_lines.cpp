@@ -40,14 +40,8 @@ void Kernel::fill_pen_polygon(const double* u, int count, double rx, double ry, 
 void Kernel::fill_ellipse(PixelPoint centre, double rx, double ry, int16_t colour) {
   if (colour == 0) return;
   if (batch_depth_ > 0) {
-    BatchItem item;
-    item.kind = BatchItem::Kind::ellipse;
-    item.colour = colour;
-    item.v[0] = centre.x;
-    item.v[1] = centre.y;
-    item.v[2] = rx;
-    item.v[3] = ry;
-    record_item(item);
+    const double shape[4] = {centre.x, centre.y, rx, ry};
+    record_item(BatchItem::Kind::ellipse, colour, 0, shape);
     return;
   }
   int left, right, bottom, top;
