@@ -28,7 +28,7 @@ struct Screen : TestScreen {
     kernel.gfx_draw(x2, y2);
     kernel.gfx_finish_strokes();
   }
-  void fill(double x1, double y1, double x2, double y2, const FillPaint &paint) {
+  void fill(double x1, double y1, double x2, double y2, const FillPaint& paint) {
     const PolygonVertex square[] = {{x1, y1, kVertexStartsRing}, {x2, y1, 0}, {x2, y2, 0}, {x1, y2, 0}};
     kernel.gfx_fill_polygon(square, 4, FillRule::even_odd, paint);
   }
@@ -40,57 +40,57 @@ FillPaint solid(int16_t colour) {
   return paint;
 }
 
-using Step = std::function<void(Screen &)>;
+using Step = std::function<void(Screen&)>;
 
 TEST(Repaint, WhatCameInBetweenShowsThrough) {
   const struct {
-    const char *name;
+    const char* name;
     Step paint;
   } paints[] = {
-      {"a solid fill", [](Screen &s) { s.fill(20, 20, 120, 100, solid(1)); }},
+      {"a solid fill", [](Screen& s) { s.fill(20, 20, 120, 100, solid(1)); }},
       {"a shaded fill",
-       [](Screen &s) {
+       [](Screen& s) {
          FillPaint shade = solid(1);
          shade.kind = FillPaint::Kind::shading;
          shade.level = 20;
          s.fill(20, 20, 120, 100, shade);
        }},
-      {"a fill of the whole screen", [](Screen &s) { s.fill(-50, -50, 300, 300, solid(1)); }},
+      {"a fill of the whole screen", [](Screen& s) { s.fill(-50, -50, 300, 300, solid(1)); }},
       {"a batch of hatch lines",
-       [](Screen &s) {
+       [](Screen& s) {
          const BatchScope batch(s.kernel);
          for (int k = 0; k < 40; ++k) s.line(10, 10 + 3 * k, 200, 20 + 3 * k, 1);
        }},
       {"a batch of wide hatch lines",
-       [](Screen &s) {
+       [](Screen& s) {
          const BatchScope batch(s.kernel);
          for (int k = 0; k < 40; ++k) s.line(10 + 4 * k, 10, 30 + 4 * k, 150, 1, 7);
        }},
       {"wide lines that cover the screen",
-       [](Screen &s) {
+       [](Screen& s) {
          for (int k = 0; k < 3; ++k) s.line(100 + k, 80, 120, 90 - k, 1, 1000);
        }},
   };
   const struct {
-    const char *name;
+    const char* name;
     Step between;
   } betweens[] = {
-      {"a line in another colour", [](Screen &s) { s.line(0, 60, 220, 70, 2); }},
-      {"a line in the same colour", [](Screen &s) { s.line(0, 60, 220, 140, 1); }},
-      {"a wide line in another colour", [](Screen &s) { s.line(0, 30, 220, 90, 2, 9); }},
-      {"a fill in another colour", [](Screen &s) { s.fill(50, 50, 70, 150, solid(3)); }},
-      {"an erasing fill", [](Screen &s) { s.fill(60, 40, 90, 90, solid(-1)); }},
+      {"a line in another colour", [](Screen& s) { s.line(0, 60, 220, 70, 2); }},
+      {"a line in the same colour", [](Screen& s) { s.line(0, 60, 220, 140, 1); }},
+      {"a wide line in another colour", [](Screen& s) { s.line(0, 30, 220, 90, 2, 9); }},
+      {"a fill in another colour", [](Screen& s) { s.fill(50, 50, 70, 150, solid(3)); }},
+      {"an erasing fill", [](Screen& s) { s.fill(60, 40, 90, 90, solid(-1)); }},
       {"a path of glyph strokes",
-       [](Screen &s) {
+       [](Screen& s) {
          s.kernel.g.colour = 4;
          s.kernel.g.kernel_pen_down = 1;
          const PathPoint path[] = {{30, 30, false}, {150, 90, true}, {40, 120, true}};
          s.kernel.gfx_path_ndc(path, 3);
        }},
-      {"a new page", [](Screen &s) { s.surface.reset(221, 161); }},
+      {"a new page", [](Screen& s) { s.surface.reset(221, 161); }},
   };
-  for (const auto &p : paints) {
-    for (const auto &b : betweens) {
+  for (const auto& p : paints) {
+    for (const auto& b : betweens) {
       Screen twice, once;
       p.paint(twice);
       b.between(twice);
@@ -130,7 +130,7 @@ TEST(Repaint, ARepeatedFillTakesTheClipAndThePatternOfItsTime) {
 TEST(Repaint, ABatchPaintsInTheOrderAsked) {
   // Wide lines and one-pixel lines of two colours crossing, in and out of a
   // batch.
-  auto draw = [](Screen &s) {
+  auto draw = [](Screen& s) {
     s.line(10, 80, 210, 80, 1, 11);
     s.line(100, 10, 100, 150, 2);
     s.line(10, 10, 210, 150, 3, 5);
@@ -156,7 +156,7 @@ TEST(Repaint, ABatchOfOverlappingPiecesPaintsWhatTheyPaintOneByOne) {
     for (LineEnd end : {LineEnd::butt, LineEnd::square, LineEnd::triangular, LineEnd::round}) {
       for (double angle : {0.0, 17.0, 45.0, 90.0, 123.0}) {
         const double dx = std::cos(angle * M_PI / 180), dy = std::sin(angle * M_PI / 180);
-        auto hatch = [&](Screen &s) {
+        auto hatch = [&](Screen& s) {
           for (int k = 0; k < 12; ++k) {
             const double t = 9.7 * k - 40, from = k % 3 == 0 ? -300 : 3 * k, to = from + 11 + 5 * (k % 4);
             const double x = 110 - t * dy, y = 80 + t * dx;
