@@ -27,6 +27,17 @@ namespace penscope {
 inline constexpr int kUsageErrorStatus = 2;
 inline constexpr int kDefaultMaxPages = 10000;
 
+// penscope's own long options, every one the command line knows: any other "--name" is a
+// usage error, and the nearest of these is suggested for it. A new option is added here
+// as well as to the parser, the help text and the bash completion.
+inline constexpr std::string_view kLongOptions[] = {
+    "--output", "--adapter", "--max-pages", "--fit",  "--size", "--light",     "--window", "--term",
+    "--hpgl2",  "--no-pause", "--pages",    "--jobs", "--help", "--thumbnail", "--version",
+};
+// The long option a mistyped name most likely meant ("--fti": "--fit"), or empty when none
+// is near enough to suggest.
+std::string_view nearest_long_option(std::string_view name);
+
 // ---- The picture options: --fit, --size=WxH, --light (picture_options.cpp) ----
 
 // How the picture is made beyond what the plotter would show. All off by default.
@@ -146,6 +157,18 @@ class PageReceiver {
   virtual void take_page(const Surface& surface, const BiosModeInfo& mode) = 0;
 };
 
+// Why a page may not be written to `path`, or empty when it may: penscope never writes
+// over a file it did not make. A plot being read is never written over; any other existing
+// regular file only when it is empty or already a picture of the format written (a PNG by
+// its signature). Anything else (a folder, a device, a pipe, a missing file) is left to the
+// write itself. The message names the file and says why.
+std::string overwrite_refusal(const std::string& path, const std::vector<FileIdentity>& plot_files);
+// The same test for the first page a plot would write through `pattern` (PngPages' PATH),
+// made before anything is read or written; "-" (standard output) is never refused.
+std::string first_page_refusal(const std::string& pattern, const std::vector<FileIdentity>& plot_files);
+
+class ProgressLine;
+
 // The pages of one plot as PNG files. Where they go, by PATH:
 // - holding %d: every page numbered, the number in place of %d;
 // - "-": standard output, which takes a single page;
@@ -160,7 +183,8 @@ class PngPages final : public PageSink {
   // plot's own % so); plot_name names the plot in messages; max_pages is the page limit.
   PngPages(std::string pattern, std::string plot_name, int max_pages, std::FILE* err);
 
-  // No page is ever written onto this file (a plot being read).
+  // No page is ever written onto this file (a plot being read), nor onto a file that is
+  // not a picture penscope could have made (overwrite_refusal).
   void guard(const FileIdentity& plot_file) { guarded_.push_back(plot_file); }
 
   bool page_finished(const Surface& surface, uint8_t bios_mode) override;
@@ -179,6 +203,8 @@ class PngPages final : public PageSink {
     receiver_ = &receiver;
     target_ = Target::receiver;
   }
+  // A line that shows on the terminal while pages are written, wiped before a message.
+  void say_beside(ProgressLine* progress) { progress_ = progress; }
 
   int pages_written() const { return written_; }
   bool all_blank() const { return !drawn_page_written_; }  // no page written shows anything
@@ -210,6 +236,7 @@ class PngPages final : public PageSink {
   bool stopped_ = false;
   bool holding_ = false;
   bool light_ = false;
+  ProgressLine* progress_ = nullptr;
   Surface held_;
   uint8_t held_mode_ = 0;
 };
@@ -358,17 +385,65 @@ class TerminalPreview final : public Clock {
   std::time_t skipped_ = 0;  // seconds the clock has run ahead of the time of day
 };
 
+// ---- The progress line (progress.cpp) ----
+
+// The progress line's text after "penscope: ": "NAME: 45 %, page 3", or with no size known
+// (a pipe) "NAME: 12.3 MB read, page 3"; page 0 is --fit's first reading ("measuring").
+std::string progress_text(const std::string& plot_name, uint64_t read, std::optional<uint64_t> size, int page);
+
+// How far a long plot has come, on one line of the terminal standard error is: the share of
+// the input read and the page being drawn. It appears once the plot has taken a second, is
+// redrawn at most four times a second, and is cleared at the end and before penscope's
+// own messages. It looks at the clock only where the reading pauses anyway: at each refill of
+// the input buffer, every few thousand instructions and at page ends; never per byte.
+class ProgressLine final : public PageSink {
+ public:
+  ProgressLine(std::FILE* terminal, std::string plot_name);
+  ~ProgressLine() override { unfollow(); }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  // The reading whose share is shown (its size known when it is a regular file); page 0
+  // stands for --fit's first reading. unfollow() lets go of it.
+  void follow(PlotInput& input, int page);
+  void unfollow();
+  // The pages go on to `pages`, counted as they end.
+  void pass_pages_to(PageSink& pages) { pages_ = &pages; }
+  // Wipes the line off the terminal, if it shows; it comes back at the next look.
+  void clear();
+
+  bool page_finished(const Surface& surface, uint8_t bios_mode) override;
+  bool plot_finished(const Surface& surface, uint8_t bios_mode) override;
+  bool drawing(const Surface& surface, uint8_t bios_mode) override;
+
+ private:
+  static void look_now(void* self) { static_cast<ProgressLine*>(self)->look(); }
+  void look();
+
+  std::FILE* terminal_;
+  std::string plot_name_;
+  PageSink* pages_ = nullptr;
+  PlotInput* input_ = nullptr;
+  std::optional<uint64_t> size_;
+  int page_ = 1;
+  int64_t started_ms_ = 0;
+  int64_t shown_ms_ = 0;  // when the line was last drawn
+  bool showing_ = false;
+};
+
 // ---- Previewing ----
 
 // What every plot of one call shares.
 struct PreviewSettings {
   AdapterKind adapter = AdapterKind::vga;
+  bool adapter_chosen = false;  // --adapter named it
   bool pauses_enabled = false;
   std::optional<std::string> output;
   int max_pages = kDefaultMaxPages;
   WindowPreview* window = nullptr;  // --window: the screen is shown there
   TerminalPreview* terminal = nullptr;  // --term: ... or there
   Console console;
+  bool progress = false;  // a progress line on standard error, a terminal, for long plots
   std::vector<FileIdentity> plot_files;  // guarded against every page
   PictureOptions picture;
   PageRange pages;         // --pages
@@ -397,8 +472,9 @@ FitFrame fitted_frame(const PageExtent& page, const Run& run);
 class PageFitter final : public PageSink {
  public:
   // The first reading; options.plotter_input then holds the plot for the second. False
-  // (after saying why) when the plot could not be kept for a second reading.
-  bool measure(ViewerOptions& options, const PreviewSettings& settings, Clock& clock);
+  // (after saying why) when the plot could not be kept for a second reading. `progress`
+  // (may be null) follows the reading.
+  bool measure(ViewerOptions& options, const PreviewSettings& settings, Clock& clock, ProgressLine* progress);
   // The first reading itself, of a plot already at hand, its messages going to `silent`.
   // For a thumbnail of one of `thumbnail`'s pages it stops at the first of them that draws.
   void measure_plot(PlotInput& input, const ViewerOptions& options, AdapterKind adapter, int max_pages,
@@ -429,6 +505,10 @@ class PageFitter final : public PageSink {
 };
 
 // ---- One plot, one call ----
+
+// penscope's own line beside the plotter's "Error opening source file": the file and the
+// system's reason (errno `error` as open_plot_file left it).
+void say_why_not_opened(std::FILE* err, const std::string& file, int error);
 
 // Interprets one plot (options.plotter_input, already opened) and shows its pages;
 // returns the exit status.

@@ -1,5 +1,6 @@
 // The command line: penscope's long options are taken out wherever they stand (up to --);
 // the plotter's own options stay, in order, for its option parsing; the rest is file names.
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <string_view>
@@ -41,6 +42,38 @@ std::optional<int> whole_number(std::string_view text) {
   return n;
 }
 
+// The number of single-letter edits (insert, delete, replace, swap two neighbours) that
+// turn `a` into `b`, letters compared without case.
+size_t edit_distance(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t same = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + same});
+      if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1]))
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// "--name" of "--name=VALUE".
+std::string_view long_option_name(std::string_view arg) { return arg.substr(0, arg.find('=')); }
+
+bool is_long_option(std::string_view arg) {
+  return std::find(std::begin(kLongOptions), std::end(kLongOptions), long_option_name(arg)) != std::end(kLongOptions);
+}
+
+std::string unknown_long_option(std::string_view arg) {
+  const std::string_view name = long_option_name(arg);
+  const std::string_view meant = nearest_long_option(name);
+  return "unknown option " + std::string(name) +
+         (meant.empty() ? "; penscope --help lists the options" : "; did you mean " + std::string(meant) + "?");
+}
+
 std::string joined(const std::vector<std::string>& words) {
   std::string text;
   for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
@@ -48,6 +81,23 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 }  // namespace
+
+std::string_view nearest_long_option(std::string_view name) {
+  // A name that begins an option's name ("--out") or begins with it ("--terminal") means
+  // it; otherwise the nearest by edits, when few enough that the name is still recognisable.
+  std::string_view best;
+  size_t best_distance = 0;
+  for (std::string_view option : kLongOptions) {
+    if (name.size() > 4 && (option.starts_with(name) || name.starts_with(option))) return option;
+    const size_t distance = edit_distance(name.substr(std::min<size_t>(2, name.size())), option.substr(2));
+    if (best.empty() || distance < best_distance) {
+      best = option;
+      best_distance = distance;
+    }
+  }
+  const size_t letters = name.size() > 2 ? name.size() - 2 : 0;
+  return best_distance <= 2 && best_distance * 2 < letters + 1 ? best : std::string_view();
+}
 
 ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   ParsedCommandLine result;
@@ -70,6 +120,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     bool missing = false;
     if (arg == "--") {
       options_ended = true;
+    } else if (arg.starts_with("--") && !is_long_option(arg)) {
+      return fail(unknown_long_option(arg));
     } else if (arg == "--help" || arg == "--version") {
       line.action = arg == "--help" ? CommandLine::Action::help : CommandLine::Action::version;
       return result;
@@ -117,6 +169,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       const std::optional<int> jobs = whole_number(value);
       if (missing || !jobs) return fail("--jobs needs the number of plots to preview at once, 0 for one a core");
       line.jobs = *jobs;
+    } else if (arg.starts_with("--")) {
+      return fail(std::string(long_option_name(arg)) + " takes no value");
     } else if (!arg.empty() && arg[0] == '-') {
       // Any other dash argument is the plotter's, unknown ones included: its option
       // parsing answers them with its own usage text.

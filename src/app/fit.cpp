@@ -175,7 +175,8 @@ FitFrame fitted_frame(const PageExtent& page, const Run& run) {
   return v;
 }
 
-bool PageFitter::measure(ViewerOptions& options, const PreviewSettings& settings, Clock& clock) {
+bool PageFitter::measure(ViewerOptions& options, const PreviewSettings& settings, Clock& clock,
+                         ProgressLine* progress) {
   // The bytes of the second reading: the file again, or a copy of what cannot be read twice.
   std::unique_ptr<PlotInput> first;
   std::FILE* copy = nullptr;
@@ -202,7 +203,9 @@ bool PageFitter::measure(ViewerOptions& options, const PreviewSettings& settings
     return false;
   }
   const PageRange* thumbnail = settings.thumbnail_side > 0 ? &settings.pages : nullptr;
+  if (progress) progress->follow(*first, 0);
   measure_plot(*first, options, settings.adapter, settings.max_pages, silent, clock, thumbnail);
+  if (progress) progress->unfollow();
   first.reset();
   std::fclose(silent);
   if (copy) std::rewind(copy);

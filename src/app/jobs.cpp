@@ -37,7 +37,8 @@ ViewerOptions options_for(const ViewerOptions& common, const std::string& file) 
   options.display_height = common.display_height;
   options.hpgl2 = common.hpgl2;
   options.file_name = file;
-  options.plotter_input = open_plot_file(file);
+  errno = 0;
+  options.plotter_input = open_plot_file(file);  // errno says why when it could not
   return options;
 }
 
@@ -50,10 +51,13 @@ void run_job(Job& job, const std::string& file, const ViewerOptions& common, con
     return;
   }
   ViewerOptions options = options_for(common, file);
+  const int open_error = errno;
   PreviewSettings own = settings;
   own.console = {job.out, job.err};
+  own.progress = false;  // the messages are kept aside, and plots run side by side
   SystemClock clock;
   job.status = preview_plot(options, own, clock);
+  if (!options.plotter_input) say_why_not_opened(job.err, file, open_error);
 }
 
 // Copies what `kept` holds to `to`, and closes it.

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
 
 #include "app/app.h"
 
@@ -91,6 +94,39 @@ std::optional<FileIdentity> regular_file_identity(int descriptor) {
   return identity_of(st);
 }
 
+namespace {
+
+// The first bytes of each format a page is written in.
+constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
+
+std::string refusal(const std::string& shown, const std::string& why) {
+  return "cannot write " + shown + ": " + why + "; not overwriting it";
+}
+
+}  // namespace
+
+std::string overwrite_refusal(const std::string& path, const std::vector<FileIdentity>& plot_files) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (std::find(plot_files.begin(), plot_files.end(), *identity_of(st)) != plot_files.end())
+    return refusal(path, "is a plot file being read");
+  if (st.st_size == 0) return {};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return refusal(path, std::string("cannot tell what it holds (") + std::strerror(errno) + ")");
+  char head[kPngSignature.size()] = {};
+  const size_t n = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  if (std::string_view(head, n) != kPngSignature)
+    return refusal(path, "the file exists and is not a PNG picture (choose another --output, or remove it)");
+  return {};
+}
+
+std::string first_page_refusal(const std::string& pattern, const std::vector<FileIdentity>& plot_files) {
+  if (pattern == "-") return {};
+  return overwrite_refusal(page_name(pattern, numbers_pages(pattern) ? std::optional<int>(1) : std::nullopt),
+                           plot_files);
+}
+
 PngPages::PngPages(std::string pattern, std::string plot_name, int max_pages, std::FILE* err)
     : pattern_(std::move(pattern)), path_(page_name(pattern_, std::nullopt)), plot_name_(std::move(plot_name)),
       max_pages_(max_pages), err_(err) {
@@ -176,10 +212,14 @@ bool PngPages::write(const std::string& path, const Surface& surface, uint8_t bi
   }
   const bool to_stdout = target_ == Target::standard_output;
   const std::string shown = to_stdout ? "standard output" : path;
-  const std::optional<FileIdentity> target =
-      to_stdout ? regular_file_identity(STDOUT_FILENO) : regular_file_identity(path);
-  if (target && std::find(guarded_.begin(), guarded_.end(), *target) != guarded_.end())
-    return stop("cannot write " + shown + ": is a plot file being read; not overwriting it");
+  if (to_stdout) {
+    // Standard output was opened by the shell, for writing: only a plot being read is kept.
+    const std::optional<FileIdentity> target = regular_file_identity(STDOUT_FILENO);
+    if (target && std::find(guarded_.begin(), guarded_.end(), *target) != guarded_.end())
+      return stop(refusal(shown, "is a plot file being read"));
+  } else if (std::string refused = overwrite_refusal(path, guarded_); !refused.empty()) {
+    return stop(refused);
+  }
   const std::string reason = to_stdout ? write_png(stdout, surface, mode) : write_png(path, surface, mode);
   if (!reason.empty()) return stop("cannot write " + shown + ": " + reason);
   return written(surface);
@@ -192,6 +232,7 @@ bool PngPages::written(const Surface& surface) {
 }
 
 bool PngPages::stop(const std::string& message) {
+  if (progress_) progress_->clear();
   std::fprintf(err_, "penscope: %s\n", message.c_str());
   stopped_ = true;
   return false;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -29,6 +30,43 @@ void hint_off_paper(std::FILE* err, const std::string& plot_name) {
   std::fprintf(err, "penscope: %s: nothing of the plot fell inside the paper's drawing area; try %s\n",
                plot_name.c_str(), remedies.c_str());
 }
+
+// The share of a plot's drawing that the paper's edge cut away, in one line, when it is
+// at least half a per cent: lines' lengths in pixels against the pixels the pages show.
+void hint_partly_off_paper(std::FILE* err, const std::string& plot_name, double clipped_away, uint64_t inked) {
+  const double share = clipped_away / (clipped_away + static_cast<double>(inked));
+  const int per_cent = static_cast<int>(share * 100 + 0.5);
+  if (!(clipped_away > 0) || per_cent < 1) return;
+  const std::string share_text = per_cent > 99 ? "more than 99 %" : "about " + std::to_string(per_cent) + " %";
+  std::fprintf(err,
+               "penscope: %s: %s of the drawing fell outside the paper's drawing area and is not shown; "
+               "--fit shows it whole\n",
+               plot_name.c_str(), share_text.c_str());
+}
+
+// Counts the pixels each page shows as it passes the pages on.
+class InkedPixels final : public PageSink {
+ public:
+  explicit InkedPixels(PageSink& pages) : pages_(pages) {}
+  bool page_finished(const Surface& surface, uint8_t bios_mode) override {
+    add(surface);
+    return pages_.page_finished(surface, bios_mode);
+  }
+  bool plot_finished(const Surface& surface, uint8_t bios_mode) override {
+    add(surface);
+    return pages_.plot_finished(surface, bios_mode);
+  }
+  bool drawing(const Surface& surface, uint8_t bios_mode) override { return pages_.drawing(surface, bios_mode); }
+  uint64_t count() const { return count_; }
+
+ private:
+  void add(const Surface& surface) {
+    const std::vector<uint8_t>& p = surface.pixels();
+    count_ += static_cast<uint64_t>(p.size() - static_cast<size_t>(std::count(p.begin(), p.end(), uint8_t{0})));
+  }
+  PageSink& pages_;
+  uint64_t count_ = 0;
+};
 
 std::string name_in_messages(const ViewerOptions& options) {
   return options.file_name.empty() ? "standard input" : options.file_name;
@@ -70,7 +108,14 @@ class PageTally final : public PageSink {
   int pages_ = 0;
 };
 
+// With a window or a terminal, PNG files are written only when asked for.
+bool png_files_wanted(bool window, bool terminal, bool output) { return (!window && !terminal) || output; }
+
 }  // namespace
+
+void say_why_not_opened(std::FILE* err, const std::string& file, int error) {
+  std::fprintf(err, "penscope: %s: %s\n", file.c_str(), std::strerror(error != 0 ? error : EIO));
+}
 
 int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock& clock) {
   const Console& console = settings.console;
@@ -96,8 +141,10 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   // The first reading measures on a display of the thumbnail's longer side, whatever the
   // plot before it measured on.
   if (thumbnail) options.display_width = options.display_height = settings.thumbnail_side;
+  std::optional<ProgressLine> progress;
+  if (settings.progress && options.debug == 0 && !thumbnail) progress.emplace(console.err, plot_name);
   PageFitter fitter;
-  if (settings.picture.fit && !fitter.measure(options, settings, clock)) return 1;
+  if (settings.picture.fit && !fitter.measure(options, settings, clock, progress ? &*progress : nullptr)) return 1;
   if (thumbnail) {
     if (!fitter.thumbnail_sides()) return say_no_thumbnail(console.err, plot_name, settings.pages);
     // A picture of the drawing's own proportions, which the fitted frame then fills.
@@ -112,8 +159,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   if (settings.picture.light) png.show_light();
   if (!thumbnail) png.select(settings.pages);
   if (settings.receiver) png.hand_to(*settings.receiver);
-  // With a window or a terminal, PNG files are written only when asked for.
-  const bool png_wanted = (!settings.window && !settings.terminal) || settings.output;
+  const bool png_wanted = png_files_wanted(settings.window, settings.terminal, settings.output.has_value());
   PcPlatform pc(settings.adapter);
   PageSink* png_sink = png_wanted ? &png : nullptr;
   ThumbnailPage thumbnail_page(png, settings.pages);
@@ -130,16 +176,41 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
     }
   } live_screen{settings};
 
-  if (settings.picture.fit) fitter.show_on(pages);
-  Interpreter plot(*options.plotter_input, pc, clock, console, settings.picture.fit ? &fitter : &pages);
+  // What watches the pages on their way: the pixels they show, weighed against what the
+  // paper's edge cut away (not under --fit, which cuts nothing away), and the progress line.
+  PageSink* shown = &pages;
+  const bool weigh_clipping = png_wanted && !settings.picture.fit && !thumbnail;
+  InkedPixels inked(*shown);
+  if (weigh_clipping) shown = &inked;
+  if (progress) {
+    progress->follow(*options.plotter_input, 1);
+    progress->pass_pages_to(*shown);
+    png.say_beside(&*progress);
+    shown = &*progress;
+  }
+
+  if (settings.picture.fit) fitter.show_on(*shown);
+  Interpreter plot(*options.plotter_input, pc, clock, console, settings.picture.fit ? &fitter : shown);
   Run& run = plot.run;
   run.pauses_enabled = settings.pauses_enabled;
   PageTally tally(*run.pages);
   const bool ranged = !settings.pages.every_page() && !thumbnail;
   if (ranged) run.pages = &tally;
-  if (!plot.start(options)) return 1;
+  if (!plot.start(options)) {
+    // The plotter has said it found no adapter; the adapter was the user's choice.
+    if (settings.adapter_chosen && settings.adapter == AdapterKind::none)
+      std::fputs("penscope: --adapter=none: no display adapter to draw on; force a mode with -c, -e or -v\n",
+                 console.err);
+    else if (settings.adapter_chosen)
+      std::fprintf(console.err,
+                   "penscope: --adapter=%s: the plotter recognises this adapter but cannot draw on it; "
+                   "choose another (--help lists them) or force a mode with -c, -e or -v\n",
+                   adapter_kind_name(settings.adapter));
+    return 1;
+  }
   if (settings.picture.fit) fitter.begin(run);
   plot.read();
+  if (progress) progress->clear();  // what follows are messages
   const auto finish = [&](int status) {
     if (ranged && tally.pages() > 0 && settings.pages.last_named() > tally.pages())
       std::fprintf(console.err, "penscope: %s: --pages=%s: the plot has only %d page%s\n", plot_name.c_str(),
@@ -155,7 +226,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   if (png.stopped()) return finish(1);  // it has said why
   // A fatal error (it has been reported) leaves the screen as far as it was drawn.
   if (run.fatal_error) {
-    pages.plot_finished(pc.surface(), run.kernel.g.bios_mode);
+    shown->plot_finished(pc.surface(), run.kernel.g.bios_mode);
     return finish(1);
   }
   if (close_status != 0) {
@@ -163,7 +234,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
                  std::strerror(read_error != 0 ? read_error : EIO));
     // A picture of a plot that failed before drawing anything would look like a result.
     if (run.kernel.drew)
-      pages.plot_finished(pc.surface(), run.kernel.g.bios_mode);
+      shown->plot_finished(pc.surface(), run.kernel.g.bios_mode);
     else if (png_wanted)
       png.plot_abandoned();
     return finish(1);
@@ -172,8 +243,12 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   if (thumbnail && !thumbnail_page.taken()) return finish(say_no_thumbnail(console.err, plot_name, settings.pages));
   // A fitted page shows whatever the plot drew; the paper is no cause. Pages left out by
   // --pages may hold what was drawn.
-  if (png_wanted && run.kernel.drew && png.all_blank() && !settings.picture.fit && settings.pages.every_page())
-    hint_off_paper(console.err, plot_name);
+  if (weigh_clipping && settings.pages.every_page()) {
+    if (run.kernel.drew && png.all_blank())
+      hint_off_paper(console.err, plot_name);
+    else
+      hint_partly_off_paper(console.err, plot_name, run.kernel.clipped_away, inked.count());
+  }
   return finish(0);
 }
 
@@ -206,12 +281,15 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env, Pa
 
   PreviewSettings settings;
   settings.adapter = line.adapter;
+  settings.adapter_chosen = line.adapter_chosen;
   // A pause gives a viewer time to look at the screen before it is cleared; PNG files
   // need none, nor pictures kept for later. --no-pause turns them off.
   settings.pauses_enabled = (line.window || (line.term && on_terminal)) && !line.no_pause;
   settings.output = line.output;
   settings.max_pages = line.max_pages;
   settings.picture = line.picture;
+  // Only where nothing else draws on the terminal.
+  settings.progress = isatty(STDERR_FILENO) && !line.window && !line.term;
   settings.pages = line.pages;
   settings.thumbnail_side = line.thumbnail_side;
   settings.receiver = receiver;
@@ -219,7 +297,13 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env, Pa
   if (line.output == "-") settings.console.out = stderr;
 
   ParsedOptions plotter = parse_options(line.plotter_args, hpgl_env, settings.console.out);
-  if (!plotter.ok) return plotter.exit_status;
+  if (!plotter.ok) {
+    // Without a dash argument the plotter's options were those of the variable.
+    if (line.plotter_args.size() == 1 && hpgl_env)
+      std::fprintf(stderr, "penscope: the plotter's options above came from the HPGL environment variable (HPGL=%s)\n",
+                   hpgl_env);
+    return plotter.exit_status;
+  }
   ViewerOptions& options = plotter.options;
   // --size's display takes the place of the adapter, and of a display mode from HPGL.
   options.display_width = line.picture.width;
@@ -233,6 +317,23 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env, Pa
     if (const std::optional<FileIdentity> id = regular_file_identity(STDIN_FILENO))
       settings.plot_files.push_back(*id);
   }
+
+  // Every plot's first page is looked at before any plot is read: a refusal writes nothing.
+  if (png_files_wanted(line.window, line.term.has_value(), line.output.has_value())) {
+    const std::vector<std::string> plots = line.files.empty() ? std::vector<std::string>{""} : line.files;
+    for (const std::string& plot : plots) {
+      const std::string pattern = line.output ? output_path_for(*line.output, plot) : default_png_path(plot);
+      if (const std::string refused = first_page_refusal(pattern, settings.plot_files); !refused.empty()) {
+        std::fprintf(stderr, "penscope: %s\n", refused.c_str());
+        return 1;
+      }
+    }
+  }
+  // A bare run on a terminal would otherwise wait without a word.
+  if (line.files.empty() && isatty(STDIN_FILENO))
+    std::fputs("penscope: reading a plot from standard input (this terminal); Ctrl-D ends it, "
+               "penscope --help lists the options\n",
+               stderr);
 
   SystemClock system_clock;
   WindowPreview window;
@@ -263,8 +364,12 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env, Pa
   } else {
     for (const std::string& file : line.files) {
       options.file_name = file;
+      errno = 0;
       options.plotter_input = open_plot_file(file);
+      const int open_error = errno;
+      const bool opened = options.plotter_input != nullptr;
       status = std::max(status, preview_plot(options, settings, clock));
+      if (!opened) say_why_not_opened(stderr, file, open_error);
       options.plotter_input.reset();
       if (window.quit() || status == kUsageErrorStatus) break;
     }

@@ -34,6 +34,10 @@ bool PlotInput::refill() {
     if (std::ferror(stream_)) read_error_ = errno != 0 ? errno : EIO;
     return false;
   }
+  // The end met after these bytes is the end: a terminal's Ctrl-D is said once, and a
+  // read past it would wait for more.
+  if (std::feof(stream_)) at_end_ = true;
+  if (refill_watch_) refill_watch_(refill_watch_context_);
   return true;
 }
 

@@ -80,6 +80,14 @@ class PlotInput {
   int close();
   // Why a read of the stream failed (an errno value); 0 while none has.
   int read_error() const { return read_error_; }
+  // Called after each refill of the read buffer, never per byte: where a long reading can
+  // be watched from (how far it has come).
+  using RefillWatch = void (*)(void* context);
+  void watch_refills(RefillWatch watch, void* context) {
+    refill_watch_ = watch;
+    refill_watch_context_ = context;
+  }
+
   // The stream read (null for a string): before the first get() it holds every byte, so a
   // caller that must read the plot twice can copy it as it stands.
   std::FILE* stream() const { return stream_; }
@@ -101,6 +109,8 @@ class PlotInput {
   const unsigned char* next_ = nullptr;
   const unsigned char* end_ = nullptr;
   std::unique_ptr<unsigned char[]> storage_;  // the read buffer, or the whole string
+  RefillWatch refill_watch_ = nullptr;
+  void* refill_watch_context_ = nullptr;
 };
 
 }  // namespace penscope

@@ -287,6 +287,12 @@ class Kernel {
   // A line was asked for with a lowered pen in a visible colour, whether or not any of it
   // reached the screen: tells a plot drawn off the paper from one that draws nothing.
   bool drew = false;
+  // How much of the lines asked for the clip rectangle cut away: their length in pixels
+  // (the larger of the two sides), as they would have reached the screen. What a window the
+  // plot chose itself (IW) cuts away is not counted: the plot meant to leave it out. Added
+  // to on the clipping path only; a line wholly inside costs nothing.
+  double clipped_away = 0;
+  bool clip_is_plots_window = false;
 
   // Sees every line a draw operation asks for, in normalised units before rotation and
   // clipping, whether or not it reaches the screen. Tests record with it; the program leaves
@@ -412,6 +418,8 @@ class Kernel {
   bool gfx_measure_rect(double x0, double y0, double x1, double y1, int16_t colour);
 
  private:
+  static constexpr double kLongestCountedLine = 1e9;  // pixels; clipped_away stays finite
+  double pixel_length(double x1, double y1, double x2, double y2) const;
   // World displacement -> normalised displacement; held apart from the state so that a loop
   // of displacements keeps it in registers.
   struct DisplacementRule {

@@ -120,6 +120,13 @@ int along(int a, int a0, int d, int major, int b0) {
 
 }  // namespace
 
+// A line's length in pixels as a line drawer counts them: its longer side. A line too
+// long for any screen counts as a long one, so that the sum stays finite.
+double Kernel::pixel_length(double x1, double y1, double x2, double y2) const {
+  const double length = std::max(std::fabs(x2 - x1) * g.pixels_per_ndc_x, std::fabs(y2 - y1) * g.pixels_per_ndc_y);
+  return length < kLongestCountedLine ? length : kLongestCountedLine;
+}
+
 void walk_long_stroke(uint8_t* p, WalkStep step, uint8_t value) { walk(p, step, value); }
 
 void Kernel::gfx_draw(double x, double y) {
@@ -186,7 +193,12 @@ void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
     fit_frame_line(x1, y1, x2, y2);
     return;
   }
-  if (!clip_line(clip, x1, y1, x2, y2)) return;
+  const double whole = clip_is_plots_window ? 0 : pixel_length(x1, y1, x2, y2);
+  if (!clip_line(clip, x1, y1, x2, y2)) {
+    clipped_away += whole;
+    return;
+  }
+  if (!clip_is_plots_window) clipped_away += whole - pixel_length(x1, y1, x2, y2);
   // Pixels are 16-bit, as dev_line takes them; that also keeps the dash walk's sums small.
   styled_line(pixel_of(g.pixels_per_ndc_x * x1 + 0.5), pixel_of(g.pixels_per_ndc_y * y1 + 0.5),
               pixel_of(g.pixels_per_ndc_x * x2 + 0.5), pixel_of(g.pixels_per_ndc_y * y2 + 0.5));

@@ -51,7 +51,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args, const char* hp
 std::string program_name(const std::string& argv0);
 // The option names as the usage line lists them.
 inline constexpr const char* option_names_text = "c e v A B C D A4 A3 A2 A1 A0 db dp 70 75";
-// Opens a plot file for reading; null when it cannot be read (a folder cannot).
+// Opens a plot file for reading; null when it cannot be read (a folder cannot), errno then
+// saying why.
 std::unique_ptr<PlotInput> open_plot_file(const std::string& file_name);
 
 // ---- Start-up and the read loop ----

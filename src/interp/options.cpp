@@ -1,6 +1,7 @@
 // Command-line options, the HPGL environment variable and the paper tables.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string_view>
 
 #include "interp/interp.h"
@@ -127,9 +128,11 @@ std::unique_ptr<PlotInput> open_plot_file(const std::string& file_name) {
   // Binary: PlotInput does the text-mode translation itself.
   std::FILE* file = std::fopen(file_name.c_str(), "rb");
   if (!file) return nullptr;
-  struct stat info;
+  struct stat info {};
   if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
     std::fclose(file);
+    errno = error;  // why, for a caller that says so
     return nullptr;
   }
   return std::make_unique<PlotInput>(file);

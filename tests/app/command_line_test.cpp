@@ -32,8 +32,7 @@ TEST(CommandLine, SplitsOwnOptionsPlotterOptionsAndFiles) {
       {{"--output", "-", "-e"}, {"-e"}, {}, "-"},
       {{"--output=-A4"}, {}, {}, "-A4"},
       {{"-v", "--", "-odd.plt", "--output=y", "--help"}, {"-v"}, {"-odd.plt", "--output=y", "--help"}, nullptr},
-      {{"--frob", "-outputs", "f"}, {"--frob", "-outputs"}, {"f"}, nullptr},  // the plotter's to refuse
-      {{"--outputx", "f"}, {"--outputx"}, {"f"}, nullptr},
+      {{"-outputs", "f"}, {"-outputs"}, {"f"}, nullptr},  // the plotter's to refuse
       {{"-", "f"}, {"-"}, {"f"}, nullptr},
       {{"a", "b", "--output=out/%s-%d.png"}, {}, {"a", "b"}, "out/%s-%d.png"},
   };
@@ -87,7 +86,6 @@ TEST(CommandLine, TermTakesAModeOnlyAfterAnEqualsSign) {
       {{"--term=symbols", "f"}, TerminalMode::symbols, {"f"}},
       {{"f", "--term=sixel"}, TerminalMode::sixel, {"f"}},
       {{"--term=kitty", "--output=%s.png", "a", "b"}, TerminalMode::kitty, {"a", "b"}},
-      {{"--terminal"}, std::nullopt, {}},  // the plotter's to refuse
   };
   for (const Case& c : cases) {
     const ParsedCommandLine r = parse(c.args);
@@ -128,7 +126,17 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
     std::string says;
   } cases[] = {
       {{"a.plt", "-A4", "-v"}, "options after a file name: -A4 -v;"},
-      {{"a.plt", "--frob"}, "options after a file name: --frob;"},
+      {{"a.plt", "--frob"}, "unknown option --frob; penscope --help lists the options"},
+      {{"--fti", "f"}, "unknown option --fti; did you mean --fit?"},
+      {{"f", "--outptu=x.png"}, "unknown option --outptu; did you mean --output?"},
+      {{"--outputx", "f"}, "unknown option --outputx; did you mean --output?"},
+      {{"--out=x.png"}, "unknown option --out; did you mean --output?"},
+      {{"--terminal"}, "unknown option --terminal; did you mean --term?"},
+      {{"--HPGL2"}, "unknown option --HPGL2; did you mean --hpgl2?"},
+      {{"--nopause"}, "unknown option --nopause; did you mean --no-pause?"},
+      {{"--x"}, "unknown option --x; penscope --help lists the options"},
+      {{"--fit=yes"}, "--fit takes no value"},
+      {{"--", "--frob"}, "(none)"},  // a file name
       {{"", "-A4"}, "options after a file name: -A4;"},  // an empty argument is a file name
       {{"--output"}, "--output needs a file name"},
       {{"--output="}, "--output needs a file name"},
@@ -172,7 +180,8 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
   };
   for (const Case& c : cases) {
     const ParsedCommandLine r = parse(c.args);
-    EXPECT_NE(r.error.find(c.says), std::string::npos) << ::testing::PrintToString(c.args) << ": " << r.error;
+    EXPECT_NE((r.error.empty() ? "(none)" : r.error).find(c.says), std::string::npos)
+        << ::testing::PrintToString(c.args) << ": " << r.error;
   }
 }
 

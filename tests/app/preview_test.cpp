@@ -28,7 +28,7 @@ struct Preview {
 };
 
 TEST(PreviewPlot, PagesWaitOnlyWhenPausesAreOn) {
-  const std::string plot = "SP1;PD;PA1000,1000;PG;PU;PA0,0;PD;PA2000,500;NR3;";
+  const std::string plot = "SP1;PD;PA1000,1000;PG;PU;PA500,500;PD;PA2000,500;NR3;";
   Preview files_only(plot);
   EXPECT_EQ(files_only.run(), 0);
   EXPECT_EQ(files_only.clock.polls, 0);
@@ -62,27 +62,35 @@ TEST(PreviewPlot, AReadErrorIsSaidAndLeavesNoPageUnlessThePlotDrew) {
   EXPECT_FALSE(exists(p.folder.at("out.png")));
 }
 
-TEST(PreviewPlot, ABlankResultOfADrawingPlotSaysWhatToTry) {
-  const std::string hint =
+TEST(PreviewPlot, ABlankOrClippedResultOfADrawingPlotSaysWhatToTry) {
+  const std::string nothing =
       "penscope: p.hpgl: nothing of the plot fell inside the paper's drawing area; try a larger paper "
       "(-A to -E, -A4 to -A0), -dp (origin in the middle of the paper) or --fit (each page's whole drawing, "
       "whatever the paper)\n";
+  const auto partly = [](const std::string& share) {
+    return "penscope: p.hpgl: " + share +
+           " of the drawing fell outside the paper's drawing area and is not shown; --fit shows it whole\n";
+  };
   const struct {
     const char* plot;
-    bool hinted;
+    std::string hint;
   } cases[] = {
-      {"SP1;PU20000,20000;PD30000,30000;", true},        // wholly off the paper
-      {"SP1;PU0,0;PD100,100;PG;", true},                 // outside the clip after IN, then PG
-      {"SP1;PU1000,1000;PD9000,7000;", false},           // inside
-      {"SP1;PU20000,20000;PD30000,30000;PG;PU1000,1000;PD2000,2000;", false},  // one page shows it
-      {"SP1;PU;PA20000,20000;PA100,100;", false},        // moves with the pen up draw nothing
-      {"SP0;PD20000,20000;", false},                     // pen 0 draws nothing
-      {"", false},
+      {"SP1;PU20000,20000;PD30000,30000;", nothing},  // wholly off the paper
+      {"SP1;PU0,0;PD100,100;PG;", nothing},           // outside the clip after IN, then PG
+      {"SP1;PU1000,1000;PD9000,7000;", ""},           // inside
+      {"SP1;PU1000,7000;PD9000,7000,9000,7479;", ""},  // up to P2's edge, not beyond
+      // Page 1 loses 626 pixels' length (10000 plotter units up), page 2 shows 63.
+      {"SP1;PU20000,20000;PD30000,30000;PG;PU1000,1000;PD2000,2000;", partly("about 91 %")},
+      {"SP1;PU1000,1000;PD2000,2000;PU;PA1000000,0;PD1000000,1000000;", partly("more than 99 %")},
+      {"SP1;PU1000,7000;PD9000,7000,9000,7490;", ""},  // a share too small to count (0.2 %)
+      {"SP1;PU;PA20000,20000;PA100,100;", ""},        // moves with the pen up draw nothing
+      {"SP0;PD20000,20000;", ""},                     // pen 0 draws nothing
+      {"", ""},
   };
   for (const auto& c : cases) {
     Preview p(c.plot);
     EXPECT_EQ(p.run(), 0) << c.plot;
-    EXPECT_EQ(p.err.text(), c.hinted ? hint : "") << c.plot;
+    EXPECT_EQ(p.err.text(), c.hint) << c.plot;
     EXPECT_EQ(p.out.text(), "") << c.plot;
   }
 }

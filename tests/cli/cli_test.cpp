@@ -61,7 +61,6 @@ TEST_F(Cli, OptionErrorsEndWithStatusOne) {
     std::string out;
   } cases[] = {
       {{"-x", file}, "\npenscope: unknown option:  x\n" + kUsageLine},
-      {{"--frob", file}, "\npenscope: unknown option:  -frob\n" + kUsageLine},
       {{"-A4", "-A3", file}, "penscope:  more than one paper size options selected\n"},
       {{"-dp", "-75", file}, "penscope:  more than one plotter type selected\n"},
   };
@@ -156,17 +155,39 @@ TEST_F(Cli, TheHpglVariableIsReadOnlyWithoutOptions) {
   EXPECT_EQ(dash.status, 0);
   EXPECT_EQ(dash.err, "");
 
+  // A bad option in the variable: the plotter's own lines, and one naming the variable.
   Result bad_env = run({file}, "ex");
   EXPECT_EQ(bad_env.status, 1);
   EXPECT_EQ(bad_env.out, "\npenscope: unknown option:  x\n" + kUsageLine);
+  EXPECT_EQ(bad_env.err, "penscope: the plotter's options above came from the HPGL environment variable (HPGL=ex)\n");
+  Result two_papers = run({"--fit", file}, "AB");
+  EXPECT_EQ(two_papers.status, 1);
+  EXPECT_EQ(two_papers.out, "penscope:  more than one paper size options selected\n");
+  EXPECT_NE(two_papers.err.find("(HPGL=AB)"), std::string::npos);
+  // The same option on the command line is not the variable's.
+  Result bad_arg = run({"-ex", file}, "v");
+  EXPECT_EQ(bad_arg.status, 1);
+  EXPECT_EQ(bad_arg.err, "");
 }
 
+// The plotter's own line, and penscope's beside it with the file and the system's reason.
 TEST_F(Cli, AnUnopenablePlotEndsBeforeAnythingIsWritten) {
-  for (const std::string& name : {std::string("missing.hpgl"), folder.path()}) {
-    Result r = run({"-v", name, "--output=out.png"});
+  const std::string locked = plot("locked.hpgl", kSquare);
+  chmod(locked.c_str(), 0);
+  const bool root_reads_anyway = access(locked.c_str(), R_OK) == 0;
+  const struct {
+    std::string name, reason;
+  } cases[] = {
+      {"missing.hpgl", "No such file or directory"},
+      {folder.path(), "Is a directory"},
+      {locked, "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    if (c.name == locked && root_reads_anyway) continue;
+    Result r = run({"-v", c.name, "--output=out.png"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Error opening source file\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "penscope: " + c.name + ": " + c.reason + "\n");
     EXPECT_FALSE(exists(path("out.png")));
   }
 }
@@ -183,7 +204,16 @@ TEST_F(Cli, AdapterChoice) {
   Result none = run({"--adapter=none", file});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "Unable to detect supported graphix adapter\n");
+  EXPECT_EQ(none.err, "penscope: --adapter=none: no display adapter to draw on; force a mode with -c, -e or -v\n");
   EXPECT_FALSE(exists(path("p.png")));
+
+  // An adapter the plotter knows but has no mode for: said beside the plotter's message.
+  Result hercules = run({"--adapter", "hercules", file});
+  EXPECT_EQ(hercules.status, 1);
+  EXPECT_EQ(hercules.out, "Unable to detect supported graphix adapter\n");
+  EXPECT_EQ(hercules.err,
+            "penscope: --adapter=hercules: the plotter recognises this adapter but cannot draw on it; choose another "
+            "(--help lists them) or force a mode with -c, -e or -v\n");
 
   // A forced mode needs no detection.
   Result forced = run({"-c", "--adapter=none", file});
@@ -194,6 +224,7 @@ TEST_F(Cli, AdapterChoice) {
   EXPECT_EQ(multiple.status, 1);
   EXPECT_EQ(multiple.out,
             "penscope: ignoring multiple video adapter modes\nUnable to detect supported graphix adapter\n");
+  EXPECT_NE(multiple.err.find("--adapter=none"), std::string::npos);
 }
 
 TEST_F(Cli, ThePlotFileIsNeverOverwritten) {
@@ -240,10 +271,13 @@ int count_pngs(const std::string& bytes) {
   return at == bytes.size() ? pictures : -1;
 }
 
-const std::string kSecondPage = "PU0,0;PD;PA2000,500;";
+const std::string kSecondPage = "PU500,500;PD;PA2000,500;";
 const std::string kOffPaperHint =
     "nothing of the plot fell inside the paper's drawing area; try a larger paper (-A to -E, -A4 to -A0), "
     "-dp (origin in the middle of the paper) or --fit (each page's whole drawing, whatever the paper)\n";
+
+const std::string kPartlyOffHint =
+    "about 51 % of the drawing fell outside the paper's drawing area and is not shown; --fit shows it whole\n";
 
 // The plot files every case of the table finds in its folder. None may change.
 const std::map<std::string, std::string> kPlots = {
@@ -254,11 +288,17 @@ const std::map<std::string, std::string> kPlots = {
     {"off.hpgl", "IN;SP1;PU20000,20000;PD30000,30000;"},          // wholly off the paper
     {"-odd.hpgl", kSquare},
     {"pauses.hpgl", "SP1;PD;PA1000,1000;PG;NR3600;PA0,0;NR3600;BP;"},
-    {"five.hpgl", "SP1;PD;PA1000,1000;PG;PA2000,1000;PG;PA1000,2000;PG;PA2000,2000;PG;PA3000,3000;"},
+    {"five.hpgl", "SP1;PD;PA1000,1000;PG;PU;PA1000,1000;PD;PA2000,1000;PG;PU;PA1000,1000;PD;PA1000,2000;PG;"
+                  "PU;PA1000,1000;PD;PA2000,2000;PG;PU;PA1000,1000;PD;PA3000,3000;"},
     {"again.hpgl", kSquare},
     {"again.png", kSquare},                                       // a plot named like a page
     {"again.x.png", kSquare},
     {"diag.hpgl", "SP1;PD5;PU1000,1000;PD2000,2000;"},           // -db reports the PD
+    // 9250 plotter units inside P1-P2 (x up to 10250), 9750 beyond it.
+    {"half.hpgl", "IN;SP1;PU1000,1000;PD20000,1000;"},
+    {"halfway.hpgl", "IN;SP1;PU1000,1000;PD20000,1000;"},
+    // What the plot's own window cuts away is not lost.
+    {"window.hpgl", "IN;SP1;IW2000,2000,4000,4000;PU1000,1000;PD9000,7000;IW;PU1000,2000;PD2000,2000;"},
 };
 
 struct CliCase {
@@ -285,19 +325,27 @@ TEST_F(Cli, PenscopesOwnLayerCallByCall) {
        "penscope: with several plot files, --output needs %s for each plot's name (e.g. --output=%s.png)\n", {},
        {"x.png", "square.png", "foal.png"}},
       {"a missing file among several", {{"square.hpgl", "missing.hpgl", "foal.hpgl"}}, 1,
-       "Error opening source file\n", "", {"square.png", "foal.png"}, {"missing.png"}},
+       "Error opening source file\n", "penscope: missing.hpgl: No such file or directory\n",
+       {"square.png", "foal.png"}, {"missing.png"}},
+      {"an unknown long option", {{"--fti", "square.hpgl"}}, 2, "", "penscope: unknown option --fti; did you mean --fit?\n",
+       {}, {"square.png"}},
       {"an option after a file", {{"square.hpgl", "-A4", "foal.hpgl", "-v"}}, 2, "",
        "penscope: options after a file name: -A4 -v; options come before the files (-- ends the options)\n", {},
        {"square.png", "foal.png"}},
       {"-- ends the options", {{"-v", "--", "-odd.hpgl"}}, 0, "", "", {"-odd.png"}, {}},
       {"--output PATH", {{"--output", "pic.png", "square.hpgl"}}, 0, "", "", {"pic.png"}, {"square.png"}},
       {"--adapter NAME", {{"--adapter", "none", "square.hpgl"}}, 1,
-       "Unable to detect supported graphix adapter\n", "", {}, {"square.png"}},
+       "Unable to detect supported graphix adapter\n",
+       "penscope: --adapter=none: no display adapter to draw on; force a mode with -c, -e or -v\n", {}, {"square.png"}},
       {"a plot ending with PG keeps one page", {{"foal.hpgl"}}, 0, "", "", {"foal.png"},
        {"foal-1.png", "foal-2.png"}},
       {"no blank last page after two", {{"two.hpgl", "--output=pages.png"}}, 0, "", "",
        {"pages-1.png", "pages-2.png"}, {"pages-3.png", "pages.png"}},
       {"a plot wholly off the paper", {{"off.hpgl"}}, 0, "", "penscope: off.hpgl: " + kOffPaperHint, {"off.png"}, {}},
+      {"plots partly off the paper: a line each", {{"half.hpgl", "square.hpgl", "halfway.hpgl"}}, 0, "",
+       "penscope: half.hpgl: " + kPartlyOffHint + "penscope: halfway.hpgl: " + kPartlyOffHint, {"half.png"}, {}},
+      {"a plot's own input window loses nothing", {{"window.hpgl"}}, 0, "", "", {"window.png"}, {}},
+      {"--fit shows it whole, without a hint", {{"--fit", "half.hpgl"}}, 0, "", "", {"half.png"}, {}},
       {"PG and NR without a window do not wait", {{"pauses.hpgl"}}, 0, "", "", {"pauses-1.png", "pauses-2.png"},
        {"pauses-3.png"}},
       {"--output=- into a pipe", {{"--output=-", "square.hpgl"}, nullptr, "", "", false, true}, 0, "", "", {},
@@ -316,8 +364,9 @@ TEST_F(Cli, PenscopesOwnLayerCallByCall) {
        "penscope: cannot read /proc/self/mem: Input/output error\n", {}, {"mem.png"}},
       {"standard input is never overwritten", {{}, nullptr, "", "plot-1.png"}, 1, "",
        "penscope: cannot write plot-1.png: is a plot file being read; not overwriting it\n", {}, {"plot-2.png"}},
-      {"nor is another plot of the call", {{"--output=%s.x.png", "again.hpgl", "again.x.png"}}, 1, "",
-       "penscope: cannot write again.x.png: is a plot file being read; not overwriting it\n", {"again.x.x.png"}, {}},
+      {"nor is another plot of the call, refused before either is read",
+       {{"--output=%s.x.png", "again.hpgl", "again.x.png"}}, 1, "",
+       "penscope: cannot write again.x.png: is a plot file being read; not overwriting it\n", {}, {"again.x.x.png"}},
       {"two plots of one name are refused before either is read", {{"again.hpgl", "again.png"}}, 2, "",
        "penscope: again.hpgl and again.png would both be written to again.png; preview them in separate calls\n", {},
        {"again-1.png"}},
@@ -349,6 +398,63 @@ TEST_F(Cli, PenscopesOwnLayerCallByCall) {
     for (const std::string& name : c.made) EXPECT_TRUE(exists(path(name))) << name;
     for (const std::string& name : c.absent) EXPECT_FALSE(exists(path(name))) << name;
     for (const auto& [name, text] : kPlots) EXPECT_EQ(read_file(path(name)), text) << name;
+  }
+}
+
+// penscope writes over an existing file only when it is empty or already a PNG; anything
+// else is refused before anything is read or written, in whatever form the name came.
+TEST_F(Cli, PagesReplaceOnlyEmptyFilesAndPictures) {
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "old picture";
+  const std::string text = "IN;SP1;PA0,0;PD100,100;";
+  const auto refusal = [](const std::string& name) {
+    return "penscope: cannot write " + name +
+           ": the file exists and is not a PNG picture (choose another --output, or remove it); not overwriting it\n";
+  };
+  const struct Case {
+    const char* what;
+    Call call;
+    std::string target;    // the file that exists before the call
+    std::string contents;  // and what it holds
+    int status;
+    std::string err;
+  } cases[] = {
+      {"--output PATH, the plot from empty standard input", {{"--output", "plot.hpgl"}}, "plot.hpgl", text, 1,
+       refusal("plot.hpgl")},
+      {"--output=PATH, the plot through a pipe",
+       {.args = {"--output=plot.hpgl"}, .input = kSquare, .input_through_pipe = true}, "plot.hpgl", text, 1,
+       refusal("plot.hpgl")},
+      {"--output PATH after the file", {{"square.hpgl", "--output", "notes.txt"}}, "notes.txt", "my notes\n", 1,
+       refusal("notes.txt")},
+      {"a PNG-like name is no excuse", {{"square.hpgl"}}, "square.png", "not a picture", 1, refusal("square.png")},
+      {"the first numbered page", {{"--output=p%d.png", "square.hpgl"}}, "p1.png", "%PDF-1.4", 1,
+       refusal("p1.png")},
+      {"a later page: the run stops there", {{"--output=pages.png", "two.hpgl"}}, "pages-2.png", text, 1,
+       refusal("pages-2.png")},
+      {"an empty file is taken", {{"--output", "empty.png", "square.hpgl"}}, "empty.png", "", 0, ""},
+      {"an empty file is taken, whatever its name", {{"--output=plot.hpgl"}, nullptr, kSquare}, "plot.hpgl", "", 0,
+       ""},
+      {"a PNG is taken", {{"square.hpgl"}}, "square.png", png, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove_all(entry);
+    plot("square.hpgl", kSquare);
+    plot("two.hpgl", kSquare + "PG;" + kSecondPage);
+    write_file(path(c.target), c.contents);
+    const Result r = run(c.call);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    const std::string after = read_file(path(c.target));
+    if (c.status == 0) {
+      EXPECT_EQ(count_pngs(after), 1);
+    } else {
+      EXPECT_EQ(after, c.contents);
+      // Refused before the first page, nothing else is written; after it, nothing more.
+      const bool later_page = c.target == "pages-2.png";
+      EXPECT_EQ(exists(path("pages-1.png")), later_page);
+      EXPECT_FALSE(exists(path("plot.png")));
+      EXPECT_EQ(exists(path("square.png")), c.target == "square.png");
+    }
   }
 }
 

@@ -29,8 +29,9 @@ struct Result {
   std::string out, err;
 };
 
-// One call of the program. Standard input holds `input`, unless it is the file or folder
-// `input_path` or closed; standard output is a file, or a pipe read while the program runs.
+// One call of the program. Standard input holds `input` (from a file, or through a pipe),
+// unless it is the file or folder `input_path` or closed; standard output is a file, or a
+// pipe read while the program runs.
 struct Call {
   std::vector<std::string> args{};
   const char* hpgl = nullptr;  // the HPGL variable; unset when null
@@ -40,6 +41,7 @@ struct Call {
   bool output_to_pipe = false;
   std::string output_path{};  // else: standard output appended to this file, if named
   std::vector<std::string> environment{};  // further variables, as NAME=VALUE
+  bool input_through_pipe = false;  // `input` comes through a pipe, as from `cat`
 };
 
 constexpr int kHung = -2;  // status of a call that had to be killed
@@ -59,8 +61,14 @@ class Cli : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.path().c_str());
+    int input_pipe[2] = {-1, -1};
     if (call.input_closed) {
       posix_spawn_file_actions_addclose(&actions, 0);
+    } else if (call.input_through_pipe) {
+      EXPECT_EQ(pipe(input_pipe), 0);
+      posix_spawn_file_actions_adddup2(&actions, input_pipe[0], 0);
+      posix_spawn_file_actions_addclose(&actions, input_pipe[0]);
+      posix_spawn_file_actions_addclose(&actions, input_pipe[1]);
     } else if (!call.input_path.empty()) {
       posix_spawn_file_actions_addopen(&actions, 0, path(call.input_path).c_str(), O_RDONLY, 0);
     } else {
@@ -100,6 +108,15 @@ class Cli : public ::testing::Test {
     const int spawned = posix_spawn(&pid, PENSCOPE_BINARY, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0);
+    if (call.input_through_pipe) {
+      // Small inputs only: they fit the pipe's buffer whether or not the program reads them.
+      // A program that ends before it reads leaves a pipe that refuses them: EPIPE, not a signal.
+      close(input_pipe[0]);
+      signal(SIGPIPE, SIG_IGN);
+      const ssize_t written = write(input_pipe[1], call.input.data(), call.input.size());
+      (void)written;
+      close(input_pipe[1]);
+    }
     if (call.output_to_pipe) {
       close(pipe_ends[1]);
       char buffer[4096];
