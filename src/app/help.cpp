@@ -133,9 +133,25 @@ void print_help(std::FILE* out, const std::string& program) {
     std::fprintf(out, " %s", name.c_str());
     column += 1 + static_cast<int>(name.size());
   }
+  // The headed parts below become the sections of the manual page (help2man), which is
+  // made from this text.
   std::fputs(
       "\n\nExit status: 0 done; 1 a plotter option error, or a plot that could not be read, shown\n"
-      "or written; 2 a usage error in penscope's own options.\n",
+      "or written; 2 a usage error in penscope's own options.\n\n"
+      "Files:\n"
+      "  Each plot's PNG is NAME.png in the current directory (NAME-1.png, NAME-2.png, ... for a\n"
+      "  plot of several pages; plot.png from standard input), or where --output says. An existing\n"
+      "  file is written over only when it is empty or already a PNG picture, and never when it is\n"
+      "  a plot being read: anything else is refused before any plot is read.\n\n"
+      "Environment:\n"
+      "  HPGL    the plotter's options, written together without a dash (vA4db), for a command\n"
+      "          line that gives none\n"
+      "  TMPDIR  where --fit keeps a copy of a plot from standard input (its name removed at once)\n\n"
+      "Examples:\n"
+      "  $ penscope drawing.plt\n"
+      "  $ penscope -A3 --fit --size=4000x3000 --output=big.png drawing.plt\n"
+      "  $ penscope --output=png/%s-%d.png *.hpgl\n"
+      "  $ penscope --term drawing.plt\n",
       out);
 }
 

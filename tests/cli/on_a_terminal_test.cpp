@@ -90,13 +90,13 @@ class OnATerminal : public Cli {
     return pid;
   }
 
-  // A plot that comes through a pipe, its second half a second and a half after its first:
+  // A plot that comes through a pipe, its second half two and a half seconds after its first:
   // the reading waits there, long enough for the progress line to show. Returns the status.
   int run_slow_plot(pid_t pid, int pipe_in) {
     const std::string half(70000, ' ');  // more than one read buffer of the program's
     const std::string first = "IN;SP1;PA1000,1000;PD2000,2000;PG;PU;PA3000,3000;PD4000,3000;" + half;
     EXPECT_EQ(write(pipe_in, first.data(), first.size()), static_cast<ssize_t>(first.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const std::string second = half + "PA4000,4000;";
     EXPECT_EQ(write(pipe_in, second.data(), second.size()), static_cast<ssize_t>(second.size()));
     close(pipe_in);
