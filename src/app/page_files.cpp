@@ -96,7 +96,8 @@ std::optional<FileIdentity> regular_file_identity(int descriptor) {
 
 namespace {
 
-// The first bytes of each format a page is written in.
+// The first bytes of a PNG file, the format pages are written in: a file that begins so
+// is a picture penscope may have made.
 constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
 
 std::string refusal(const std::string& shown, const std::string& why) {

@@ -71,6 +71,14 @@ TEST_F(Cli, OptionErrorsEndWithStatusOne) {
     EXPECT_EQ(r.err, "") << c.args[0];
     EXPECT_FALSE(exists(path("p.png"))) << c.args[0];
   }
+
+  // One of penscope's own options with one dash: the plotter's lines, and penscope's hint.
+  Result one_dash = run({"-v", "-fit", "-outptu=x.png", file});
+  EXPECT_EQ(one_dash.status, 1);
+  EXPECT_EQ(one_dash.out, "\npenscope: unknown option:  fit\n" + kUsageLine);
+  EXPECT_EQ(one_dash.err,
+            "penscope: -fit: did you mean --fit? (penscope's own options take two dashes)\n"
+            "penscope: -outptu=x.png: did you mean --output? (penscope's own options take two dashes)\n");
 }
 
 TEST_F(Cli, ASilentRunWritesThePngNamedAfterThePlot) {
