@@ -230,7 +230,9 @@ TEST_F(BatchCli, JobsKeepFewFilesOpenWhateverTheListsLength) {
   // A long first plot, then many short ones that each have something to say: under a limit
   // of 48 open files, none may be left waiting with its messages open.
   std::string slow = "IN;SP1;";
-  for (int i = 0; i < 20000; ++i) slow += "PU" + std::to_string(i % 9000) + ",0;PD0," + std::to_string(i % 7000) + ";";
+  // Its lines lie on the paper: no hint comes between the plots' messages.
+  for (int i = 0; i < 20000; ++i)
+    slow += "PU" + std::to_string(1000 + i % 8000) + ",1000;PD1000," + std::to_string(1000 + i % 6000) + ";";
   fs::create_directory(path("png"));
   std::vector<std::string> args = {"-db", "--jobs=2", "--output=png/%s.png"};
   std::string expected;
