@@ -288,8 +288,9 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env, Pa
   settings.output = line.output;
   settings.max_pages = line.max_pages;
   settings.picture = line.picture;
-  // Only where nothing else draws on the terminal.
-  settings.progress = isatty(STDERR_FILENO) && !line.window && !line.term;
+  // Only where nothing else draws on the terminal, nor someone types the plot into it.
+  settings.progress =
+      isatty(STDERR_FILENO) && !line.window && !line.term && !(line.files.empty() && isatty(STDIN_FILENO));
   settings.pages = line.pages;
   settings.thumbnail_side = line.thumbnail_side;
   settings.receiver = receiver;

@@ -125,6 +125,23 @@ TEST_F(OnATerminal, ABareRunSaysItReadsTheTerminalAtOnce) {
   EXPECT_TRUE(exists(path("plot.png")));
 }
 
+// Standard error the terminal the plot is typed into, slowly: the hint, and no progress line
+// among what is typed.
+TEST_F(OnATerminal, APlotTypedIntoTheTerminalShowsNoProgress) {
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ok());
+  const pid_t pid = start({}, -1, terminal.far_name(), terminal.far_name());
+  terminal.start_reading();
+  terminal.type("IN;SP1;PA1000,1000;PD2000,2000;PG;\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  terminal.type("PA3000,3000;\n\x04");
+  EXPECT_EQ(wait_for(pid), 0);
+  const std::string& shown = terminal.shown();
+  EXPECT_NE(shown.find("penscope: reading a plot from standard input"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("page"), std::string::npos) << shown;
+  EXPECT_TRUE(exists(path("plot-2.png")));
+}
+
 TEST_F(OnATerminal, AProgressLineShowsOnlyOnATerminalAndIsWipedAtTheEnd) {
   for (const bool on_terminal : {true, false}) {
     SCOPED_TRACE(on_terminal ? "standard error a terminal" : "standard error a file");
