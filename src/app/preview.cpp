@@ -37,7 +37,9 @@ void hint_partly_off_paper(std::FILE* err, const std::string& plot_name, double 
   const double share = clipped_away / (clipped_away + static_cast<double>(inked));
   const int per_cent = static_cast<int>(share * 100 + 0.5);
   if (!(clipped_away > 0) || per_cent < 1) return;
-  const std::string share_text = per_cent > 99 ? "more than 99 %" : "about " + std::to_string(per_cent) + " %";
+  const std::string share_text = inked == 0       ? "all"
+                                 : per_cent > 99 ? "more than 99 %"
+                                                 : "about " + std::to_string(per_cent) + " %";
   std::fprintf(err,
                "penscope: %s: %s of the drawing fell outside the paper's drawing area and is not shown; "
                "--fit shows it whole\n",
@@ -179,7 +181,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   // What watches the pages on their way: the pixels they show, weighed against what the
   // paper's edge cut away (not under --fit, which cuts nothing away), and the progress line.
   PageSink* shown = &pages;
-  const bool weigh_clipping = png_wanted && !settings.picture.fit && !thumbnail;
+  const bool weigh_clipping = !settings.picture.fit && !thumbnail;
   InkedPixels inked(*shown);
   if (weigh_clipping) shown = &inked;
   if (progress) {
@@ -244,7 +246,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   // A fitted page shows whatever the plot drew; the paper is no cause. Pages left out by
   // --pages may hold what was drawn.
   if (weigh_clipping && settings.pages.every_page()) {
-    if (run.kernel.drew && png.all_blank())
+    if (png_wanted && run.kernel.drew && png.all_blank())
       hint_off_paper(console.err, plot_name);
     else
       hint_partly_off_paper(console.err, plot_name, run.kernel.clipped_away, inked.count());

@@ -487,6 +487,16 @@ TEST_F(Cli, APipeNamedByOutputTakesEveryPage) {
   EXPECT_FALSE(exists(path("pipe-1.png")));
 }
 
+// The share of a drawing cut away at the paper's edge is said whatever shows the pages.
+TEST_F(Cli, TheTerminalSaysWhatFellOffThePaper) {
+  const std::string half = plot("half.hpgl", "IN;SP1;PU1000,1000;PD20000,1000;");
+  const std::string off = plot("off.hpgl", "IN;SP1;PU20000,20000;PD30000,30000;");
+  const Result r = run({"--term=symbols", "--no-pause", half, off});
+  EXPECT_EQ(r.status, 0);
+  const std::string rest = " of the drawing fell outside the paper's drawing area and is not shown; --fit shows it whole\n";
+  EXPECT_EQ(r.err, "penscope: " + half + ": about 51 %" + rest + "penscope: " + off + ": all" + rest);
+}
+
 // A terminal shows the pages its files would hold: a closing PG shows no blank page.
 TEST_F(Cli, TheTerminalShowsNoBlankLastPage) {
   const std::string foal = plot("foal.hpgl", kSquare + "PG;");
