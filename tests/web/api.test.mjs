@@ -95,8 +95,12 @@ test('bad input: the command line\'s statuses and messages', () => {
   assert.throws(() => ps.render('IN;', []), TypeError);
   // Several plots are read one after the other, whatever --jobs asks: the browser has no threads.
   const several = ps.render(plot, ['--jobs=2', 'missing.plt'], 'bad.plt');
+  // The missing file is named with its reason; the plot's line from the origin, outside P1, is partly cut away.
   assert.deepEqual([several.status, several.stdout, several.stderr, several.pages.length],
-                   [1, 'Error opening source file\n', '', 1]);
+                   [1, 'Error opening source file\n',
+                    'penscope: missing.plt: No such file or directory\n' +
+                    'penscope: bad.plt: about 5 % of the drawing fell outside the paper\'s drawing area and is not shown; ' +
+                    '--fit shows it whole\n', 1]);
   // A window and a terminal are refused as where there is no display or libchafa.
   for (const [args, message] of [
     [['--window'], '--window: no display to open a window on (the web build draws on the page); without --window, penscope writes PNG files'],
