@@ -73,19 +73,9 @@ class OnATerminal : public Cli {
       posix_spawn_file_actions_addopen(&actions, 2, error_terminal.c_str(), O_RDWR | O_NOCTTY, 0);
     else
       posix_spawn_file_actions_addopen(&actions, 2, path(".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> argv_text{PENSCOPE_BINARY};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("HPGL=", 0) != 0) env_text.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    const SpawnLine line(args);
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, PENSCOPE_BINARY, &actions, nullptr, argv.data(), envp.data()), 0);
+    EXPECT_EQ(posix_spawn(&pid, PENSCOPE_BINARY, &actions, nullptr, line.argv.data(), line.envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
   }

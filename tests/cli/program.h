@@ -18,6 +18,27 @@
 
 namespace penscope {
 
+// The program's command line and environment as posix_spawn takes them: the test's own
+// environment without HPGL, then `environment`. Not copied, as the pointers point into it.
+struct SpawnLine {
+  SpawnLine(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
+    argv_text.push_back(PENSCOPE_BINARY);
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("HPGL=", 0) != 0) env_text.emplace_back(*e);
+    env_text.insert(env_text.end(), environment.begin(), environment.end());
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+  }
+  SpawnLine(const SpawnLine&) = delete;
+  SpawnLine& operator=(const SpawnLine&) = delete;
+
+  std::vector<std::string> argv_text, env_text;
+  std::vector<char*> argv, envp;
+};
+
 using testing::read_file;
 
 inline void write_file(const std::string& path, const std::string& text) {
@@ -88,24 +109,13 @@ class Cli : public ::testing::Test {
     }
     posix_spawn_file_actions_addopen(&actions, 2, path(".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-    std::vector<std::string> argv_text{PENSCOPE_BINARY};
-    argv_text.insert(argv_text.end(), call.args.begin(), call.args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("HPGL=", 0) != 0) env_text.emplace_back(*e);
-    if (call.hpgl) env_text.push_back(std::string("HPGL=") + call.hpgl);
-    env_text.insert(env_text.end(), call.environment.begin(), call.environment.end());
-    std::vector<char*> envp;
-    for (std::string& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> environment = call.environment;
+    if (call.hpgl) environment.insert(environment.begin(), std::string("HPGL=") + call.hpgl);
+    const SpawnLine line(call.args, environment);
 
     Result result;
     pid_t pid;
-    const int spawned = posix_spawn(&pid, PENSCOPE_BINARY, &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, PENSCOPE_BINARY, &actions, nullptr, line.argv.data(), line.envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0);
     if (call.input_through_pipe) {
