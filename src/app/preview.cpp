@@ -308,7 +308,9 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env, Pa
     // One of penscope's own options written with one dash reached the plotter's parser.
     for (size_t i = 1; i < line.plotter_args.size(); ++i) {
       const std::string& arg = line.plotter_args[i];
-      const std::string_view meant = nearest_long_option("-" + arg.substr(0, arg.find('=')));
+      std::string as_long = "-";
+      as_long.append(arg, 0, arg.find('='));
+      const std::string_view meant = nearest_long_option(as_long);
       if (!meant.empty())
         std::fprintf(stderr, "penscope: %s: did you mean %.*s? (penscope's own options take two dashes)\n",
                      arg.c_str(), static_cast<int>(meant.size()), meant.data());
