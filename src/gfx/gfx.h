@@ -9,21 +9,13 @@
 #include <vector>
 
 #include "core/hpgl2_state.h"
+#include "gfx/observer.h"
+#include "gfx/shapes.h"
 #include "gfx/stroke_font.h"
 #include "gfx/pixel_walk.h"
 #include "platform/platform.h"
 
 namespace penscope {
-
-struct Rect {
-  double x_min = 0, x_max = 0, y_min = 0, y_max = 0;
-};
-
-// Whether the point lies inside or on the edge of `clip`; never for a NaN.
-inline bool inside(const Rect& clip, double x, double y) {
-  // Evaluated whole, without a branch per comparison.
-  return (x >= clip.x_min) & (x <= clip.x_max) & (y >= clip.y_min) & (y <= clip.y_max);
-}
 
 // The text part of the kernel: how labels are shaped and placed.
 struct TextState {
@@ -133,14 +125,6 @@ struct StrokePen {
   LineAttributes attributes;
 };
 
-// One vertex of the polygon buffer, in normalised units after the frame turn: the buffer
-// keeps where the polygon lies on the paper, whatever the scaling does afterwards.
-struct PolygonVertex {
-  double x, y;
-  uint8_t flags;
-};
-inline constexpr uint8_t kVertexStartsRing = 1;  // the first vertex of a subpolygon
-inline constexpr uint8_t kVertexPenDown = 2;     // the edge that ends here was drawn
 
 // The polygon buffer of polygon mode. While `recording`, the kernel puts the moves and
 // draws it is given into it instead of drawing them.
@@ -172,30 +156,7 @@ struct PolygonBuffer {
   }
 };
 
-enum class FillRule { even_odd, non_zero };
 
-// What covers the pixels of a filled area. Shading and patterns are opaque: their empty
-// cells take colour 0, the paper.
-struct FillPaint {
-  enum class Kind { solid, shading, pattern };
-  Kind kind = Kind::solid;
-  int16_t colour = 0;  // 0 draws nothing, a negative colour erases (as lines do)
-  int level = 0;       // shading: cells of the 8 x 8 order below it take the colour (0..64)
-  const RasterPattern* pattern = nullptr;
-  int anchor_column = 0, anchor_row = 0;  // screen pixel where the pattern's first cell lies
-};
-
-// A point in pixels: columns from the left, rows upward from the bottom row, pixel centres
-// on whole numbers.
-struct PixelPoint {
-  double x, y;
-};
-
-// A point of a path in normalised units; `stroke`: a line joins it to the point before.
-struct PathPoint {
-  double x, y;
-  bool stroke;
-};
 
 // Scratch space of the scanline fill, kept between fills so that filling allocates only
 // when a polygon is larger than any before it.
@@ -300,6 +261,13 @@ class Kernel {
   using LineHook = void (*)(void* context, double x1, double y1, double x2, double y2);
   LineHook line_hook = nullptr;
   void* line_hook_context = nullptr;
+
+  // What sees the lines and areas drawn (observer.h), or null. With `raster` false the
+  // kernel draws nothing itself: the observer measures, or writes vectors.
+  void gfx_set_observer(DrawingObserver* observer, bool raster = true);
+  // The page is shown (or the plot ends): the observer's page ends, and the next begins
+  // with what is drawn after.
+  void gfx_end_page();
 
   // HP-GL/2 (only with --hpgl2): the wide pen and the polygon buffer.
   StrokePen stroke_pen;
