@@ -459,10 +459,27 @@ struct PageExtent {
   Rect extent;
 };
 
+// The extent of what a page draws, from the strokes and areas the kernel is given: a line
+// within the clip (only a window the plot set), a wide pen's ends with the pen round them,
+// an area's vertices. What only erases shows nothing on an empty page.
+class PageMeasure final : public DrawingObserver {
+ public:
+  void stroke(const Stroke& s, const Rect& clip) override;
+  void fill(const FilledArea& area, const Rect& clip) override;
+  // What the page drew since the last take.
+  PageExtent take();
+
+ private:
+  void take_box(Rect box, const Rect& clip);
+  void extend(double x, double y);
+
+  PageExtent page_;
+};
+
 // The frame that shows a page's drawing whole on the run's screen: its extent plus a margin
 // of 2 % of its larger side all round, one scale in plotter units on both axes (as the
 // screen shows its pixels), centred. A page that draws nothing gets the paper's own mapping.
-FitFrame fitted_frame(const PageExtent& page, const Run& run);
+DeviceTransform fitted_frame(const PageExtent& page, const Run& run);
 
 // --fit's two readings of one plot. The first, silent and without a screen, measures every
 // page; the second shows each page through its own fitted frame, passing the pages on.
@@ -501,7 +518,7 @@ class PageFitter final : public PageSink {
   PageSink* pages_ = nullptr;
   Run* run_ = nullptr;
   size_t page_ = 0;
-  FitFrame frame_;
+  DeviceTransform frame_;
 };
 
 // ---- One plot, one call ----

@@ -1,6 +1,6 @@
-// --fit: every page shows all that it draws. A first reading of the plot, with a kernel
-// frame that only measures, finds each page's extent; the second reading shows each page
-// through a frame fitted to that extent.
+// --fit: every page shows all that it draws. A first reading of the plot, observed and drawn
+// nowhere, finds each page's extent; the second reading shows each page through a device
+// transform fitted to that extent.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,13 +25,6 @@ constexpr double kPointViewSide = 400;
 
 bool finite_and_positive(double v) { return std::isfinite(v) && v > 0; }
 
-// The paper's own mapping: the screen stands for the normalised space, as without a frame.
-FitFrame paper_frame(const GraphicsState& g) {
-  FitFrame v;
-  v.pixels_per_ndc_x = g.pixels_per_ndc_x;
-  v.pixels_per_ndc_y = g.pixels_per_ndc_y;
-  return v;
-}
 
 // A stream that takes whatever is written and keeps nothing: the first reading's console.
 std::FILE* discarding_stream() {
@@ -40,13 +33,13 @@ std::FILE* discarding_stream() {
   return fopencookie(nullptr, "w", discard);
 }
 
-// Collects each page's extent from the measuring frame as the page ends. A plot with more
-// pages than the limit is measured only that far: the second reading stops there too. For
-// a thumbnail, the measuring stops at the first page asked for that draws anything.
+// Collects each page's extent from the measure as the page ends. A plot with more pages
+// than the limit is measured only that far: the second reading stops there too. For a
+// thumbnail, the measuring stops at the first page asked for that draws anything.
 class MeasuredPages final : public PageSink {
  public:
-  MeasuredPages(FitFrame& frame, std::vector<PageExtent>& pages, size_t max_pages, const PageRange* thumbnail)
-      : frame_(frame), pages_(pages), max_pages_(max_pages), thumbnail_(thumbnail) {}
+  MeasuredPages(PageMeasure& measure, std::vector<PageExtent>& pages, size_t max_pages, const PageRange* thumbnail)
+      : measure_(measure), pages_(pages), max_pages_(max_pages), thumbnail_(thumbnail) {}
 
   bool page_finished(const Surface&, uint8_t) override {
     take();
@@ -59,12 +52,9 @@ class MeasuredPages final : public PageSink {
   }
 
  private:
-  void take() {
-    pages_.push_back({frame_.inked, frame_.extent});
-    frame_.inked = false;
-  }
+  void take() { pages_.push_back(measure_.take()); }
 
-  FitFrame& frame_;
+  PageMeasure& measure_;
   std::vector<PageExtent>& pages_;
   size_t max_pages_;
   const PageRange* thumbnail_;
@@ -130,6 +120,58 @@ std::optional<FittedSides> fitted_sides(const PageExtent& page, const Run& run) 
 
 }  // namespace
 
+void PageMeasure::stroke(const Stroke& s, const Rect& clip) {
+  double x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
+  const bool end_only = s.dashes.line_style == 2;
+  if (s.ink.wide) {
+    // The line's ends with the pen round them, whatever width it comes to on the screen.
+    if (s.ink.colour < 0 || !clip_to(clip, x1, y1, x2, y2)) return;
+    const double rx = s.ink.radius_x, ry = s.ink.radius_y;
+    if (!end_only) take_box({x1 - rx, x1 + rx, y1 - ry, y1 + ry}, clip);
+    take_box({x2 - rx, x2 + rx, y2 - ry, y2 + ry}, clip);
+    return;
+  }
+  if (!clip_to(clip, x1, y1, x2, y2) || s.ink.colour < 0) return;
+  if (!end_only) extend(x1, y1);
+  extend(x2, y2);
+}
+
+void PageMeasure::fill(const FilledArea& area, const Rect& clip) {
+  // What a fill could cover: the box of its vertices.
+  if (area.paint.colour < 0) return;
+  Rect box{INFINITY, -INFINITY, INFINITY, -INFINITY};
+  for (size_t i = 0; i < area.count; ++i) {
+    const PolygonVertex& v = area.vertices[i];
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
+    box = {std::min(box.x_min, v.x), std::max(box.x_max, v.x), std::min(box.y_min, v.y), std::max(box.y_max, v.y)};
+  }
+  take_box(box, clip);
+}
+
+PageExtent PageMeasure::take() {
+  const PageExtent page = page_;
+  page_.inked = false;
+  return page;
+}
+
+void PageMeasure::take_box(Rect box, const Rect& clip) {
+  box = {std::max(box.x_min, clip.x_min), std::min(box.x_max, clip.x_max), std::max(box.y_min, clip.y_min),
+         std::min(box.y_max, clip.y_max)};
+  if (!(box.x_min <= box.x_max && box.y_min <= box.y_max)) return;
+  extend(box.x_min, box.y_min);
+  extend(box.x_max, box.y_max);
+}
+
+void PageMeasure::extend(double x, double y) {
+  Rect& e = page_.extent;
+  if (!page_.inked) {
+    e = {x, x, y, y};
+    page_.inked = true;
+    return;
+  }
+  e = {std::min(e.x_min, x), std::max(e.x_max, x), std::min(e.y_min, y), std::max(e.y_max, y)};
+}
+
 std::FILE* anonymous_temporary_file() {
   const char* dir = std::getenv("TMPDIR");
   std::string name = std::string(dir && *dir ? dir : "/tmp") + "/penscope-XXXXXX";
@@ -145,9 +187,10 @@ std::FILE* anonymous_temporary_file() {
   return file;
 }
 
-FitFrame fitted_frame(const PageExtent& page, const Run& run) {
+DeviceTransform fitted_frame(const PageExtent& page, const Run& run) {
   const GraphicsState& g = run.kernel.g;
-  const FitFrame paper = paper_frame(g);
+  // The paper's own mapping: the screen stands for the normalised space.
+  const DeviceTransform paper = run.kernel.screen_device();
   const std::optional<FittedSides> sides = fitted_sides(page, run);
   if (!sides) return paper;
   const Rect& e = page.extent;
@@ -162,7 +205,7 @@ FitFrame fitted_frame(const PageExtent& page, const Run& run) {
   const double across = std::min(columns / view_width, pixel_aspect * rows / view_height);
   const double down = across / pixel_aspect;
 
-  FitFrame v;
+  DeviceTransform v;
   v.pixels_per_ndc_x = across / ndc_per_plu_x;
   v.pixels_per_ndc_y = down / ndc_per_plu_y;
   const double centre_x = e.x_min / 2 + e.x_max / 2, centre_y = e.y_min / 2 + e.y_max / 2;
@@ -218,14 +261,14 @@ void PageFitter::measure_plot(PlotInput& input, const ViewerOptions& options, Ad
   thumbnail_sides_.reset();
   PcPlatform pc(adapter);
   pc.keep_no_screen();
-  FitFrame measuring;
-  measuring.measuring = true;
-  MeasuredPages pages(measuring, measured_, static_cast<size_t>(max_pages), thumbnail);
+  PageMeasure measure;
+  MeasuredPages pages(measure, measured_, static_cast<size_t>(max_pages), thumbnail);
   Interpreter plot(input, pc, clock, {silent, silent}, &pages);
   // A plot that cannot start (no display) measures nothing; the second reading says why.
   if (!plot.start(options)) return;
-  plot.kernel.gfx_set_fit_frame(&measuring);
-  reapply_input_window(plot.run);
+  plot.kernel.gfx_set_observer(&measure, false);
+  // No pixels at all: curves are flattened by normalised units alone.
+  set_device(plot.run, DeviceTransform{}, ClipLimits::window_only);
   plot.read();
   pages.plot_finished(pc.surface(), plot.kernel.g.bios_mode);
   if (!thumbnail) return;
@@ -244,8 +287,7 @@ void PageFitter::begin(Run& run) {
 void PageFitter::show_page(size_t index) {
   page_ = index;
   frame_ = fitted_frame(index < measured_.size() ? measured_[index] : PageExtent{}, *run_);
-  run_->kernel.gfx_set_fit_frame(&frame_);
-  reapply_input_window(*run_);  // the input window in the new frame, and the fill's pixel box
+  set_device(*run_, frame_, ClipLimits::window_only);
 }
 
 bool PageFitter::page_finished(const Surface& surface, uint8_t bios_mode) {

@@ -194,46 +194,9 @@ void hatch_rect(Run& run, double x0, double y0, double x1, double y1, double spa
 }
 
 void solid_fill_rect(Run& run, double x0, double y0, double x1, double y1) {
-  Kernel& k = run.kernel;
-  // A reading that only measures the drawing (--fit) takes the rectangle's extent instead.
-  if (k.gfx_measure_rect(x0, y0, x1, y1, run.plotter.selected_colour)) return;
-  const PixelBox& box = run.plotter.iw_pixel_box;
-  const int x_max = k.g.device_x_max, y_max = k.g.device_y_max;
-  int16_t col0, row0, col1, row1;
-  k.gfx_world_to_pixel(x0, y0, col0, row0);
-  k.gfx_world_to_pixel(x1, y1, col1, row1);
-  int c0 = col0, c1 = col1;
-  int r0 = y_max - row0, r1 = y_max - row1;  // rows counted upward, as dev_line takes them
-
-  // Inside the input window's pixel box: nothing when both ends lie beyond one side.
-  if (c0 < box.left) {
-    if (c1 < box.left) return;
-    c0 = box.left;
-  } else if (c0 > box.right) {
-    if (c1 > box.right) return;
-    c0 = box.right;
-  }
-  if (c1 < box.left) c1 = box.left;
-  if (c1 > box.right) c1 = box.right;
-  if (r0 < box.bottom) {
-    if (r1 < box.bottom) return;
-    r0 = box.bottom;
-  } else if (r0 > box.top) {
-    if (r1 > box.top) return;
-    r0 = box.top;
-  }
-  if (r1 < box.bottom) r1 = box.bottom;
-  if (r1 > box.top) r1 = box.top;
-
-  c0 = std::clamp(c0, 0, x_max);
-  c1 = std::clamp(c1, 0, x_max);
-  r0 = std::clamp(r0, 0, y_max);
-  r1 = std::clamp(r1, 0, y_max);
-  if (r0 > r1) std::swap(r0, r1);
   // The selected pen's colour, not the kernel's: pen 0 paints the background.
-  const int16_t colour = run.plotter.selected_colour;
-  const BatchScope batch(k, (r1 - r0 + 1.0) * (c1 - c0 + 1.0) >= kBatchedFillPixels);
-  for (int y = r0; y <= r1; ++y) k.dev_line(c0, y, c1, y, colour);
+  const PixelBox& box = run.plotter.iw_pixel_box;
+  run.kernel.gfx_fill_rect(x0, y0, x1, y1, run.plotter.selected_colour, box.left, box.right, box.bottom, box.top);
 }
 
 }  // namespace penscope

@@ -129,6 +129,7 @@ void hpgl2_select_pen(Run& run, bool given, double value) {
   select_pen(run, run.plotter.max_colour, given, value);
   Hpgl2State& hs = run.hpgl2_state;
   hs.pen = static_cast<int16_t>(given ? std::max(std::min(truncate_to<int>(value), kHpgl2Pens - 1), 0) : 0);
+  run.kernel.gfx_set_pen(hs.pen);
   hs.own_selected_colour = run.plotter.selected_colour;
   hs.own_colour = run.kernel.g.colour;
   if (hs.pen_colours[static_cast<size_t>(hs.pen)].set) apply_pen_colour(run);

@@ -99,6 +99,7 @@ void select_pen(Run& run, int16_t max_colour, bool given, double value) {
   ps.selected_pen = static_cast<int16_t>(pen);
   ps.selected_colour = ps.pen_colour[pen];
   run.kernel.gfx_set_color(ps.selected_colour);
+  run.kernel.gfx_set_pen(pen);
 }
 
 }  // namespace penscope

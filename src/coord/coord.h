@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/core.h"
+#include "gfx/device.h"
 
 namespace penscope {
 
@@ -54,5 +55,8 @@ void apply_input_window(Run& run, double x1, double x2, double y1, double y2);
 // The stored input window, or the user window when there is none, applied again: what every
 // change of the user window ends with, and what a new fit frame of the drawing needs.
 void reapply_input_window(Run& run);
+// The pages are drawn through `device`, clipped by `limits`: the input window applied again
+// in the new mapping, with the fill's pixel box.
+void set_device(Run& run, const DeviceTransform& device, ClipLimits limits);
 
 }  // namespace penscope

@@ -49,23 +49,23 @@ void window_corner_pixels(const Kernel& k, double x1, double y1, double x2, doub
   if (turn == 2 || turn == 3) std::swap(r1, r2);
 }
 
-// Under a fit frame chosen for the drawing (--fit) only a window the plot set clips, and only by
-// its own corners, taking each other's roles as below; P1-P2 bounds nothing. The fill's
-// pixel box follows the fit frame: that window's, or the whole screen.
-void apply_fit_input_window(Run& run, double x1, double x2, double y1, double y2) {
+// Under window-only limits (--fit) only a window the plot set clips, and only by its own
+// corners, taking each other's roles as below; P1-P2 bounds nothing. The fill's pixel box
+// follows: that window's, or the whole screen.
+void apply_window_only(Run& run, double x1, double x2, double y1, double y2) {
   PlotterState& ps = run.plotter;
   Kernel& k = run.kernel;
   const int16_t x_max = static_cast<int16_t>(std::min<int>(k.g.device_x_max, 32767));
   const int16_t y_max = static_cast<int16_t>(std::min<int>(k.g.device_y_max, 32767));
   PixelBox& box = ps.iw_pixel_box;
   if (!ps.input_window_on) {
-    k.gfx_clear_fit_clip();
+    k.gfx_clear_window_clip();
     box = {0, x_max, 0, y_max};
     return;
   }
   if (!(ps.p2.x > ps.p1.x)) std::swap(x1, x2);
   if (!(ps.p2.y > ps.p1.y)) std::swap(y1, y2);
-  k.gfx_set_fit_clip(x1, x2, y1, y2);
+  k.gfx_set_window_clip(x1, x2, y1, y2);
   int16_t c1, r1, c2, r2;
   window_corner_pixels(k, x1, y1, x2, y2, c1, r1, c2, r2);
   box.left = std::clamp<int16_t>(c1, 0, x_max);
@@ -108,8 +108,8 @@ void apply_input_window(Run& run, double x1, double x2, double y1, double y2) {
   Kernel& k = run.kernel;
   k.clip_is_plots_window = ps.input_window_on != 0;
   k.gfx_set_clip(x1, x2, y1, y2);
-  if (k.fit_frame) {
-    apply_fit_input_window(run, given_x1, given_x2, given_y1, given_y2);
+  if (k.clip_limits() == ClipLimits::window_only) {
+    apply_window_only(run, given_x1, given_x2, given_y1, given_y2);
     return;
   }
 
@@ -123,6 +123,11 @@ void apply_input_window(Run& run, double x1, double x2, double y1, double y2) {
   box.right = std::clamp<int16_t>(c2, 0, x_max);
   box.bottom = static_cast<int16_t>(y_max - std::clamp<int16_t>(r1, 0, y_max));
   box.top = static_cast<int16_t>(y_max - std::clamp<int16_t>(r2, 0, y_max));
+}
+
+void set_device(Run& run, const DeviceTransform& device, ClipLimits limits) {
+  run.kernel.gfx_set_device(device, limits);
+  reapply_input_window(run);
 }
 
 }  // namespace penscope

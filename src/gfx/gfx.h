@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/hpgl2_state.h"
+#include "gfx/device.h"
 #include "gfx/observer.h"
 #include "gfx/shapes.h"
 #include "gfx/stroke_font.h"
@@ -46,7 +47,8 @@ struct GraphicsState {
 
   // Device, set by gfx_init.
   uint16_t device_x_max = 0, device_y_max = 0;
-  double pixels_per_ndc_x = 0, pixels_per_ndc_y = 0;
+  double pixels_per_ndc_x = 0, pixels_per_ndc_y = 0;  // the screen's own mapping
+  DeviceTransform device;  // the mapping drawn through (gfx_set_device)
   int16_t max_colour = 0;
   uint8_t bios_mode = 0;
 
@@ -83,6 +85,7 @@ struct GraphicsState {
   double reference_x = 0, reference_y = 0;
   int16_t kernel_pen_down = 0;
   int16_t colour = 0;
+  int16_t pen = 0;  // the pen selected, as an observer sees it
 
   // Line style.
   int16_t line_style = 1;
@@ -92,27 +95,6 @@ struct GraphicsState {
   double dash_scale = 1.0;
 
   TextState text;
-};
-
-// The frame a page is fitted into (penscope's --fit), in place of the screen standing for
-// the whole normalised space: each page is placed on the screen at its own scale. In a fit
-// frame, lines are clipped only by the input window and the screen's edges, never by the
-// plot area or P1-P2. A measuring frame draws nothing and collects the extent of every stroke.
-struct FitFrame {
-  bool measuring = false;
-
-  // Normalised -> pixels (y counted upward): p = pixels_per_ndc * n + pixel_at_zero.
-  double pixels_per_ndc_x = 0, pixels_per_ndc_y = 0;
-  double pixel_x_at_zero = 0, pixel_y_at_zero = 0;
-  Rect screen;  // the normalised rectangle the screen shows; kept by gfx_set_fit_frame
-
-  // The input window the plot set, normalised, without P1-P2's bounds.
-  bool input_window_on = false;
-  Rect input_window;
-
-  // Measuring: whether anything was drawn, and the normalised box of all of it.
-  bool inked = false;
-  Rect extent;
 };
 
 // ---- HP-GL/2 drawing, used only with --hpgl2 ----
@@ -244,7 +226,6 @@ class Kernel {
   GraphicsState g;
   const StrokeFont* builtin_font;  // the font labels are drawn with
   Surface* surface = nullptr;  // the screen dev_line writes to; set by gfx_init
-  FitFrame* fit_frame = nullptr;  // null: the screen shows the normalised space (gfx_set_fit_frame)
   // A line was asked for with a lowered pen in a visible colour, whether or not any of it
   // reached the screen: tells a plot drawn off the paper from one that draws nothing.
   bool drew = false;
@@ -313,6 +294,7 @@ class Kernel {
   // spans 5 default units at scale 1 as the built-in ones do.
   void gfx_set_user_line_style(const UserLineType& row, double length);
   void gfx_set_color(int colour);
+  void gfx_set_pen(int pen) { g.pen = static_cast<int16_t>(pen); }
 
   // Text state.
   void gfx_set_char_size(double height, double width_ratio, double slant);
@@ -345,10 +327,8 @@ class Kernel {
   void gfx_stroke_drop_cap() { pending_cap_.waiting = false; }
   // Pixels (y upward) of a normalised point, with pixel centres on whole numbers.
   PixelPoint ndc_to_pixel(double x, double y) const {
-    if (fit_frame)
-      return {fit_frame->pixels_per_ndc_x * x + fit_frame->pixel_x_at_zero,
-              fit_frame->pixels_per_ndc_y * y + fit_frame->pixel_y_at_zero};
-    return {g.pixels_per_ndc_x * x, g.pixels_per_ndc_y * y};
+    return {g.device.pixels_per_ndc_x * x + g.device.pixel_x_at_zero,
+            g.device.pixels_per_ndc_y * y + g.device.pixel_y_at_zero};
   }
 
   // World point -> normalised point through the active mapping, then turned about the
@@ -375,15 +355,20 @@ class Kernel {
     y = g.rotation_centre_y - dx * g.rotation_sin + dy * g.rotation_cos;
   }
 
-  // The fit frame (fit_frame.cpp). gfx_set_fit_frame takes one, or null for the whole
-  // screen, and is called again whenever its mapping changes: the dash lengths follow it.
-  void gfx_set_fit_frame(FitFrame* v);
-  // The input window of a fit frame, in world units through the active mapping, or none.
-  void gfx_set_fit_clip(double x_min, double x_max, double y_min, double y_max);
-  void gfx_clear_fit_clip();
-  // A measuring frame takes the world rectangle of a solid fill in `colour` into its extent
-  // and returns true: the caller draws nothing. Without one it returns false.
-  bool gfx_measure_rect(double x0, double y0, double x1, double y1, int16_t colour);
+  // The device transform and the limits that clip (device.cpp); coord's set_device
+  // chooses them. The screen's own transform, as gfx_init sets it with the plotter's limits.
+  void gfx_set_device(const DeviceTransform& device, ClipLimits limits);
+  DeviceTransform screen_device() const { return {g.pixels_per_ndc_x, g.pixels_per_ndc_y, 0, 0}; }
+  const DeviceTransform& device() const { return g.device; }
+  ClipLimits clip_limits() const { return clip_limits_; }
+  // Under window-only limits: the window the plot set, in world units through the active
+  // mapping (not bounded by the plot area), or none. Under the plotter's, gfx_set_clip.
+  void gfx_set_window_clip(double x_min, double x_max, double y_min, double y_max);
+  void gfx_clear_window_clip();
+  // A solid rectangle of world corners in `colour` (pen 0 paints the background), its rows
+  // within the pixel box given (rows counted upward).
+  void gfx_fill_rect(double x0, double y0, double x1, double y1, int16_t colour, int left, int right, int bottom,
+                     int top);
 
  private:
   static constexpr double kLongestCountedLine = 1e9;  // pixels; clipped_away stays finite
@@ -416,8 +401,15 @@ class Kernel {
       patterned_line(px1, py1, px2, py2);
   }
   void patterned_line(int px1, int py1, int px2, int py2);
-  // gfx_line_ndc's path through a fit frame.
-  void fit_frame_line(double x1, double y1, double x2, double y2);
+  // gfx_line_ndc after the observer: clipped, converted to pixels and drawn.
+  void raster_line(double x1, double y1, double x2, double y2);
+  // The observer's calls (observer.cpp), once per line or area, never inlined into the
+  // drawing paths that test for an observer.
+  [[gnu::noinline]] void observe_line(double x1, double y1, double x2, double y2, bool wide);
+  [[gnu::noinline]] void observe_area(const PolygonVertex* vertices, size_t count, FillRule rule,
+                                      const FillPaint& paint);
+  [[gnu::noinline]] void observe_rect(double x0, double y0, double x1, double y1, int16_t colour);
+  void open_page();
   // Solid one-pixel strokes between points inside the clip rectangle, walked straight
   // into the surface's memory: the pixels gfx_line_ndc gives them, without its tests.
   struct DirectWalk {
@@ -466,8 +458,7 @@ class Kernel {
   // The strokes of a path whose points all lie inside the clip rectangle, for
   // gfx_path_ndc's solid lines on the screen's own mapping.
   void walk_inside_path(const DirectWalk& walk, const PathPoint* points, int count);
-  void extend_extent(double x, double y);
-  // The dash lengths in pixels from dash_ndc, at the screen's or the fit frame's scale.
+  // The dash lengths in pixels from dash_ndc, at the device transform's scale.
   void convert_dashes();
   double dash_ndc[kMaxDashes] = {};  // the style's dash and gap lengths in normalised units
   // Dashed output of a clipped line in pixels, y counted upward: each dash and tick goes
@@ -478,8 +469,23 @@ class Kernel {
   void set_turned_clip(double x_min, double x_max, double y_min, double y_max);
   // A world rectangle through the turned frame, each side where the turn puts it.
   Rect turned_rect(double x_min, double x_max, double y_min, double y_max) const;
-  // A measuring fit frame takes in the normalised box, within its input window.
-  void measure_box(Rect box);
+  // The drawing clip from the plotter's limits; under window-only limits the window alone
+  // clips, and this changes nothing.
+  void plotter_clip(const Rect& clip) {
+    if (clip_limits_ == ClipLimits::plotter) g.active_clip = clip;
+  }
+  void set_guarded_clip();
+
+  ClipLimits clip_limits_ = ClipLimits::plotter;
+  // Under window-only limits, lines may reach beyond the screen: they are cut at its pixel
+  // centres too (screen_, normalised units), which keeps their pixels within 16 bits
+  // however far the page is zoomed. guarded_clip_ is the drawing clip within the screen:
+  // a line inside it is cut by neither.
+  bool guarded_ = false;
+  Rect screen_, guarded_clip_;
+  DrawingObserver* observer_ = nullptr;
+  bool raster_ = true;
+  bool page_open_ = false;
 
   // Wide lines (wide_lines.cpp).
   bool pen_is_wide(double& radius_x, double& radius_y) const;
@@ -602,7 +608,7 @@ inline constexpr double kBatchedFillPixels = 65536;
 template <class Next>
 void Kernel::gfx_draw_rel_each(int count, Next&& next) {
   double dx, dy;
-  if (line_hook || polygon.recording || stroke_pen.active) {
+  if (line_hook || observer_ || polygon.recording || stroke_pen.active) {
     for (int i = 0; i < count; ++i) {
       next(dx, dy);
       gfx_draw_rel(dx, dy);

@@ -47,10 +47,9 @@ void Kernel::gfx_set_line_style(int type, double length) {
   convert_dashes();
 }
 
-// Kept in normalised units as well, so that a fit frame at another scale can convert them again.
+// Kept in normalised units as well, so that another device transform can convert them again.
 void Kernel::convert_dashes() {
-  const double px = fit_frame ? fit_frame->pixels_per_ndc_x : g.pixels_per_ndc_x;
-  const double py = fit_frame ? fit_frame->pixels_per_ndc_y : g.pixels_per_ndc_y;
+  const double px = g.device.pixels_per_ndc_x, py = g.device.pixels_per_ndc_y;
   for (int k = 0; k < kMaxDashes; ++k) {
     g.dash_x[k] = truncate_to<int16_t>(dash_ndc[k] * px * g.dash_scale);
     g.dash_y[k] = truncate_to<int16_t>(dash_ndc[k] * py * g.dash_scale);

@@ -120,6 +120,10 @@ int along(int a, int a0, int d, int major, int b0) {
 
 }  // namespace
 
+bool clip_to(const Rect& clip, double& x1, double& y1, double& x2, double& y2) {
+  return clip_line(clip, x1, y1, x2, y2);
+}
+
 // A line's length in pixels as a line drawer counts them: its longer side. A line too
 // long for any screen counts as a long one, so that the sum stays finite.
 double Kernel::pixel_length(double x1, double y1, double x2, double y2) const {
@@ -179,36 +183,49 @@ void Kernel::gfx_move_by(double dx, double dy) {
 void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
   if (g.colour == 0 || g.kernel_pen_down == 0) return;
   drew = true;
+  if (observer_) {
+    observe_line(x1, y1, x2, y2, false);
+    if (!raster_) return;
+  }
+  raster_line(x1, y1, x2, y2);
+}
+
+void Kernel::raster_line(double x1, double y1, double x2, double y2) {
   const Rect& clip = g.active_clip;
-  if (!fit_frame && inside(clip, x1, y1) && inside(clip, x2, y2)) {
-    // Most lines: nothing to clip, and both ends finite, as the clip rectangle always is.
-    // Its pixels lie on the screen, well inside 16 bits.
-    styled_line(pixel_of(g.pixels_per_ndc_x * x1 + 0.5), pixel_of(g.pixels_per_ndc_y * y1 + 0.5),
-                pixel_of(g.pixels_per_ndc_x * x2 + 0.5), pixel_of(g.pixels_per_ndc_y * y2 + 0.5));
+  const DeviceTransform& d = g.device;
+  if (inside(guarded_ ? guarded_clip_ : clip, x1, y1) && inside(guarded_ ? guarded_clip_ : clip, x2, y2)) {
+    // Most lines: nothing to clip, and both ends finite, as the clip rectangle's bounds on
+    // the screen always are. Their pixels lie on the screen, well inside 16 bits.
+    styled_line(pixel_of(d.pixels_per_ndc_x * x1 + d.pixel_x_at_zero + 0.5),
+                pixel_of(d.pixels_per_ndc_y * y1 + d.pixel_y_at_zero + 0.5),
+                pixel_of(d.pixels_per_ndc_x * x2 + d.pixel_x_at_zero + 0.5),
+                pixel_of(d.pixels_per_ndc_y * y2 + d.pixel_y_at_zero + 0.5));
     return;
   }
   // A non-finite end (a plot file can produce one) has no place on the screen.
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-  if (fit_frame) {
-    fit_frame_line(x1, y1, x2, y2);
-    return;
-  }
   const double whole = clip_is_plots_window ? 0 : pixel_length(x1, y1, x2, y2);
   if (!clip_line(clip, x1, y1, x2, y2)) {
     clipped_away += whole;
     return;
   }
   if (!clip_is_plots_window) clipped_away += whole - pixel_length(x1, y1, x2, y2);
+  if (guarded_ && !clip_line(screen_, x1, y1, x2, y2)) return;
   // Pixels are 16-bit, as dev_line takes them; that also keeps the dash walk's sums small.
-  styled_line(pixel_of(g.pixels_per_ndc_x * x1 + 0.5), pixel_of(g.pixels_per_ndc_y * y1 + 0.5),
-              pixel_of(g.pixels_per_ndc_x * x2 + 0.5), pixel_of(g.pixels_per_ndc_y * y2 + 0.5));
+  styled_line(pixel_of(d.pixels_per_ndc_x * x1 + d.pixel_x_at_zero + 0.5),
+              pixel_of(d.pixels_per_ndc_y * y1 + d.pixel_y_at_zero + 0.5),
+              pixel_of(d.pixels_per_ndc_x * x2 + d.pixel_x_at_zero + 0.5),
+              pixel_of(d.pixels_per_ndc_y * y2 + d.pixel_y_at_zero + 0.5));
 }
 
 bool Kernel::direct_walk(DirectWalk& walk) {
-  // A batch gathers lines through dev_line.
-  if (fit_frame || g.line_style != 1 || g.colour == 0 || g.kernel_pen_down == 0 || batch_depth_ > 0) return false;
+  // A batch gathers lines through dev_line; an observer sees each line; the walk knows
+  // neither a guard nor an offset.
+  if (observer_ || guarded_ || g.device.pixel_x_at_zero != 0 || g.device.pixel_y_at_zero != 0 || g.line_style != 1 ||
+      g.colour == 0 || g.kernel_pen_down == 0 || batch_depth_ > 0)
+    return false;
   const Rect& clip = g.active_clip;
-  const double kx = g.pixels_per_ndc_x, ky = g.pixels_per_ndc_y;
+  const double kx = g.device.pixels_per_ndc_x, ky = g.device.pixels_per_ndc_y;
   // Points inside the clip rectangle then truncate to the pixels styled_line is given.
   if (!(fits_pixels(kx * clip.x_min + 0.5) && fits_pixels(kx * clip.x_max + 0.5) &&
         fits_pixels(ky * clip.y_min + 0.5) && fits_pixels(ky * clip.y_max + 0.5)))
@@ -285,23 +302,6 @@ void Kernel::walk_inside_path(const DirectWalk& found, const PathPoint* points, 
   drew |= strokes;
 }
 
-void Kernel::fit_frame_line(double x1, double y1, double x2, double y2) {
-  FitFrame& v = *fit_frame;
-  if (v.input_window_on && !clip_line(v.input_window, x1, y1, x2, y2)) return;
-  if (v.measuring) {
-    // A negative colour only erases: it shows nothing on an empty page.
-    if (g.colour < 0) return;
-    if (g.line_style != 2) extend_extent(x1, y1);
-    extend_extent(x2, y2);
-    return;
-  }
-  if (!clip_line(v.screen, x1, y1, x2, y2)) return;
-  styled_line(pixel_of(v.pixels_per_ndc_x * x1 + v.pixel_x_at_zero + 0.5),
-              pixel_of(v.pixels_per_ndc_y * y1 + v.pixel_y_at_zero + 0.5),
-              pixel_of(v.pixels_per_ndc_x * x2 + v.pixel_x_at_zero + 0.5),
-              pixel_of(v.pixels_per_ndc_y * y2 + v.pixel_y_at_zero + 0.5));
-}
-
 void Kernel::patterned_line(int px1, int py1, int px2, int py2) {
   if (g.line_style == 2) {
     dev_line(px2, py2, px2, py2, g.colour);
@@ -312,26 +312,17 @@ void Kernel::patterned_line(int px1, int py1, int px2, int py2) {
 }
 
 void Kernel::gfx_stroke_ndc(double x1, double y1, double x2, double y2) {
-  if (fit_frame && fit_frame->measuring) {
-    // The line's ends with the pen around them, whatever width it will come to on the screen.
-    if (g.colour == 0 || g.kernel_pen_down == 0) return;
-    drew = true;
-    // A negative colour only erases: it shows nothing on an empty page.
-    if (g.colour < 0 || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-    // The part inside an input window, as a narrow line is measured.
-    if (fit_frame->input_window_on && !clip_line(fit_frame->input_window, x1, y1, x2, y2)) return;
-    const double rx = stroke_pen.radius_x, ry = stroke_pen.radius_y;
-    if (g.line_style != 2) measure_box({x1 - rx, x1 + rx, y1 - ry, y1 + ry});
-    measure_box({x2 - rx, x2 + rx, y2 - ry, y2 + ry});
-    return;
+  if (g.colour == 0 || g.kernel_pen_down == 0) return;
+  drew = true;
+  if (observer_) {
+    observe_line(x1, y1, x2, y2, true);
+    if (!raster_) return;
   }
   double rx, ry;
   if (!pen_is_wide(rx, ry)) {
-    gfx_line_ndc(x1, y1, x2, y2);
+    raster_line(x1, y1, x2, y2);
     return;
   }
-  if (g.colour == 0 || g.kernel_pen_down == 0) return;
-  drew = true;
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   if (g.line_style == 2) {
     gfx_finish_strokes();
@@ -346,12 +337,8 @@ void Kernel::gfx_stroke_ndc(double x1, double y1, double x2, double y2) {
   // Dashes start where the clipped line starts, as the one-pixel dashes do; each dash
   // has its own two ends.
   gfx_finish_strokes();
-  if (fit_frame) {
-    if (fit_frame->input_window_on && !clip_line(fit_frame->input_window, x1, y1, x2, y2)) return;
-    if (!clip_line(fit_frame->screen, x1, y1, x2, y2)) return;
-  } else if (!clip_line(g.active_clip, x1, y1, x2, y2)) {
-    return;
-  }
+  if (!clip_line(g.active_clip, x1, y1, x2, y2)) return;
+  if (guarded_ && !clip_line(screen_, x1, y1, x2, y2)) return;
   const PixelPoint a = ndc_to_pixel(x1, y1), b = ndc_to_pixel(x2, y2);
   const int px1 = truncate_to<int16_t>(a.x + 0.5), py1 = truncate_to<int16_t>(a.y + 0.5);
   const int px2 = truncate_to<int16_t>(b.x + 0.5), py2 = truncate_to<int16_t>(b.y + 0.5);
@@ -382,8 +369,7 @@ void Kernel::dash_walk(int px1, int py1, int px2, int py2, Dash&& dash_line) {
   }
 
   const bool ticks = g.line_style == 9 || g.line_style == 10;
-  const double p = fit_frame ? (x_major ? fit_frame->pixels_per_ndc_x : fit_frame->pixels_per_ndc_y)
-                        : (x_major ? g.pixels_per_ndc_x : g.pixels_per_ndc_y);
+  const double p = x_major ? g.device.pixels_per_ndc_x : g.device.pixels_per_ndc_y;
   const int h = g.line_style == 10 ? truncate_to<int16_t>(g.default_scale * p + 0.5)
                                    : truncate_to<int16_t>((g.default_scale * p + 1) * 0.5);
 

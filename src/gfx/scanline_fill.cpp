@@ -40,18 +40,13 @@ int positive_mod(int a, int m) {
 }  // namespace
 
 bool Kernel::pixel_clip_box(int& left, int& right, int& bottom, int& top) const {
-  if (surface == nullptr || (fit_frame && fit_frame->measuring)) return false;
-  // The pixels a line clipped to the rectangle can reach, as gfx_line_ndc rounds them; in a
-  // fit frame, only its input window bounds them.
-  double l = -INFINITY, r = INFINITY, b = -INFINITY, t = INFINITY;
-  if (!fit_frame || fit_frame->input_window_on) {
-    const Rect& clip = fit_frame ? fit_frame->input_window : g.active_clip;
-    const PixelPoint low = ndc_to_pixel(clip.x_min, clip.y_min), high = ndc_to_pixel(clip.x_max, clip.y_max);
-    l = std::floor(low.x + 0.5);
-    r = std::floor(high.x + 0.5);
-    b = std::floor(low.y + 0.5);
-    t = std::floor(high.y + 0.5);
-  }
+  if (surface == nullptr) return false;
+  // The pixels a line clipped to the rectangle can reach, as gfx_line_ndc rounds them (a
+  // side of no limit reaches past the screen).
+  const Rect& clip = g.active_clip;
+  const PixelPoint low = ndc_to_pixel(clip.x_min, clip.y_min), high = ndc_to_pixel(clip.x_max, clip.y_max);
+  const double l = std::floor(low.x + 0.5), r = std::floor(high.x + 0.5);
+  const double b = std::floor(low.y + 0.5), t = std::floor(high.y + 0.5);
   // The surface's rows, counted upward from the bottom row as dev_line counts them.
   const double lowest_row = static_cast<double>(g.device_y_max) - (surface->height() - 1);
   const double lo_x = std::max(l, 0.0), hi_x = std::min(r, static_cast<double>(surface->width() - 1));
@@ -279,17 +274,9 @@ void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends,
 }
 
 void Kernel::gfx_fill_polygon(const PolygonVertex* vertices, size_t count, FillRule rule, const FillPaint& paint) {
-  if (fit_frame && fit_frame->measuring) {
-    // What a fill could cover: the box of its vertices (a negative colour only erases).
-    if (paint.colour <= 0) return;
-    Rect box{INFINITY, -INFINITY, INFINITY, -INFINITY};
-    for (size_t i = 0; i < count; ++i) {
-      const PolygonVertex& v = vertices[i];
-      if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
-      box = {std::min(box.x_min, v.x), std::max(box.x_max, v.x), std::min(box.y_min, v.y), std::max(box.y_max, v.y)};
-    }
-    measure_box(box);
-    return;
+  if (observer_) {
+    if (paint.colour != 0) observe_area(vertices, count, rule, paint);
+    if (!raster_) return;
   }
   FillScratch& s = fill_scratch_;
   s.points.clear();
@@ -303,6 +290,48 @@ void Kernel::gfx_fill_polygon(const PolygonVertex* vertices, size_t count, FillR
   drew |= paint.colour != 0;  // colour 0 draws nothing, as for lines
   // The rings are copied out: filling reuses the scratch space for its edges only.
   fill_pixel_rings(s.points.data(), s.ring_ends.data(), s.ring_ends.size(), rule, paint);
+}
+
+void Kernel::gfx_fill_rect(double x0, double y0, double x1, double y1, int16_t colour, int left, int right,
+                           int bottom, int top) {
+  if (observer_) {
+    if (colour != 0) observe_rect(x0, y0, x1, y1, colour);
+    if (!raster_) return;
+  }
+  int16_t col0, row0, col1, row1;
+  gfx_world_to_pixel(x0, y0, col0, row0);
+  gfx_world_to_pixel(x1, y1, col1, row1);
+  const int x_max = g.device_x_max, y_max = g.device_y_max;
+  int c0 = col0, c1 = col1;
+  int r0 = y_max - row0, r1 = y_max - row1;  // rows counted upward, as dev_line takes them
+
+  // Inside the pixel box: nothing when both ends lie beyond one side.
+  if (c0 < left) {
+    if (c1 < left) return;
+    c0 = left;
+  } else if (c0 > right) {
+    if (c1 > right) return;
+    c0 = right;
+  }
+  if (c1 < left) c1 = left;
+  if (c1 > right) c1 = right;
+  if (r0 < bottom) {
+    if (r1 < bottom) return;
+    r0 = bottom;
+  } else if (r0 > top) {
+    if (r1 > top) return;
+    r0 = top;
+  }
+  if (r1 < bottom) r1 = bottom;
+  if (r1 > top) r1 = top;
+
+  c0 = std::clamp(c0, 0, x_max);
+  c1 = std::clamp(c1, 0, x_max);
+  r0 = std::clamp(r0, 0, y_max);
+  r1 = std::clamp(r1, 0, y_max);
+  if (r0 > r1) std::swap(r0, r1);
+  const BatchScope batch(*this, (r1 - r0 + 1.0) * (c1 - c0 + 1.0) >= kBatchedFillPixels);
+  for (int y = r0; y <= r1; ++y) dev_line(c0, y, c1, y, colour);
 }
 
 }  // namespace penscope

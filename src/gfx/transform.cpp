@@ -123,7 +123,7 @@ void Kernel::gfx_set_clip(double x_min, double x_max, double y_min, double y_max
   clip.y_min = clamp_to((y_min - g.window_y_min) * g.scale_y + g.viewport.y_min, a.y_min, a.y_max);
   clip.y_max = clamp_to((y_max - g.window_y_min) * g.scale_y + g.viewport.y_min, a.y_min, a.y_max);
   g.clip_rect = clip;
-  g.active_clip = clip;
+  plotter_clip(clip);
   g.clip_enabled = 1;
 }
 
@@ -156,13 +156,13 @@ void Kernel::set_turned_clip(double x_min, double x_max, double y_min, double y_
   clip.y_min = clamp_to(t.y_min, a.y_min, a.y_max);
   clip.y_max = clamp_to(t.y_max, a.y_min, a.y_max);
   g.clip_rect = clip;
-  g.active_clip = clip;
+  plotter_clip(clip);
   g.clip_enabled = 1;
 }
 
 void Kernel::gfx_use_default_units() {
   g.user_units = 0;
-  g.active_clip = g.plot_area;
+  plotter_clip(g.plot_area);
   g.origin_x = g.plot_area.x_min;
   g.origin_y = g.plot_area.y_min;
   g.scale_x = g.scale_y = g.default_scale;
@@ -173,7 +173,7 @@ void Kernel::gfx_use_user_units() {
   g.user_units = 1;
   g.origin_x = g.viewport.x_min;
   g.origin_y = g.viewport.y_min;
-  if (g.clip_enabled != 0) g.active_clip = g.clip_rect;
+  if (g.clip_enabled != 0) plotter_clip(g.clip_rect);
   g.scale_x = g.user_scale_x;
   g.scale_y = g.user_scale_y;
   g.window_x_min = g.user_window_x_min;
@@ -211,14 +211,8 @@ int16_t Kernel::gfx_world_to_pixel(double x, double y, int16_t& column, int16_t&
   double nx, ny;
   world_to_ndc(x, y, nx, ny);
   rotate(nx, ny);
-  double fx, fy;
-  if (fit_frame) {
-    fx = fit_frame->pixels_per_ndc_x * nx + fit_frame->pixel_x_at_zero + 0.5;
-    fy = fit_frame->pixels_per_ndc_y * ny + fit_frame->pixel_y_at_zero + 0.5;
-  } else {
-    fx = g.pixels_per_ndc_x * nx + 0.5;
-    fy = g.pixels_per_ndc_y * ny + 0.5;
-  }
+  const double fx = g.device.pixels_per_ndc_x * nx + g.device.pixel_x_at_zero + 0.5;
+  const double fy = g.device.pixels_per_ndc_y * ny + g.device.pixel_y_at_zero + 0.5;
   // Written so that a NaN counts as out of range too.
   if (!(fx >= -32767.0 && fx <= 32767.0 && fy >= -32767.0 && fy <= 32767.0)) {
     column = 0;

@@ -25,8 +25,8 @@ bool same_pen(const PendingCap& cap, double rx, double ry, int16_t colour, const
 }  // namespace
 
 bool Kernel::pen_is_wide(double& rx, double& ry) const {
-  rx = stroke_pen.radius_x * (fit_frame ? fit_frame->pixels_per_ndc_x : g.pixels_per_ndc_x);
-  ry = stroke_pen.radius_y * (fit_frame ? fit_frame->pixels_per_ndc_y : g.pixels_per_ndc_y);
+  rx = stroke_pen.radius_x * g.device.pixels_per_ndc_x;
+  ry = stroke_pen.radius_y * g.device.pixels_per_ndc_y;
   // Written so that a NaN radius is thin.
   return 2 * std::min(rx, ry) >= kThinPenPixels && std::isfinite(rx) && std::isfinite(ry);
 }

@@ -37,6 +37,7 @@ void plot_pause(Run& run, int16_t seconds) {
 
 void clear_screen(Run& run) {
   run.kernel.gfx_finish_strokes();  // a wide line's last cap belongs to this page
+  run.kernel.gfx_end_page();
   // A sink that can take no more pages ends the run here: the handlers unwind through
   // their own end-of-input paths.
   if (run.pages && !run.pages->page_finished(run.pc.surface(), run.kernel.g.bios_mode)) run.input.stop();

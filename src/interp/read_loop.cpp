@@ -65,6 +65,7 @@ void read_loop(Run& run) {
   if (run.hpgl2) {
     read_job(run);
     run.kernel.gfx_finish_strokes();
+    run.kernel.gfx_end_page();
     return;
   }
   PlotInput& in = run.input;
@@ -83,6 +84,7 @@ void read_loop(Run& run) {
     }
   }
   run.kernel.gfx_finish_strokes();  // the cap the last wide line keeps waiting
+  run.kernel.gfx_end_page();
 }
 
 }  // namespace penscope

@@ -27,6 +27,7 @@ void gfx_init(Kernel& kernel, PcPlatform& pc, const VideoMode& row) {
 
   g.pixels_per_ndc_x = static_cast<double>(g.device_x_max) / 220.0;
   g.pixels_per_ndc_y = static_cast<double>(g.device_y_max) / 160.0;
+  kernel.gfx_set_device(kernel.screen_device(), ClipLimits::plotter);
 
   // gfx_set_plot_area rescales the active scale by the change of area, so the area it
   // starts from must not be empty; the scale itself is set just below.

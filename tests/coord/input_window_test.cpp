@@ -92,10 +92,10 @@ TEST(InputWindow, P1RightOfP2SwapsTheCornerRoles) {
   EXPECT_TRUE(row_run(whole, 291, 15, 598, 1));
 }
 
-// Under a fit frame of the drawing (here one that maps like the screen itself) P1-P2 bounds
-// nothing: a line beyond the paper runs across the whole screen, and only a window the plot
-// set clips, by its own corners. The fill's pixel box follows: the window's, or the screen.
-TEST(InputWindow, UnderAFitFrameOnlyTheWindowThePlotSetClips) {
+// Under window-only limits (here with the screen's own mapping) P1-P2 bounds nothing: a line
+// beyond the paper runs across the whole screen, and only a window the plot set clips, by
+// its own corners. The fill's pixel box follows: the window's, or the screen.
+TEST(InputWindow, UnderWindowOnlyLimitsOnlyTheWindowThePlotSetClips) {
   struct Case {
     const char* iw;
     int first, last;  // columns of the clipped line on row 291
@@ -108,11 +108,7 @@ TEST(InputWindow, UnderAFitFrameOnlyTheWindowThePlotSetClips) {
   for (const auto& c : cases) {
     TestRun t(std::string(c.iw) + "PU-20000,3000;PD20000,3000;");
     ASSERT_TRUE(t.start());
-    FitFrame frame;
-    frame.pixels_per_ndc_x = t.kernel.g.pixels_per_ndc_x;
-    frame.pixels_per_ndc_y = t.kernel.g.pixels_per_ndc_y;
-    t.kernel.gfx_set_fit_frame(&frame);
-    reapply_input_window(t.run);
+    set_device(t.run, t.kernel.screen_device(), ClipLimits::window_only);
     t.interpret();
     EXPECT_TRUE(row_run(t, 291, c.first, c.last, 1)) << c.iw;
     const PixelBox& box = t.run.plotter.iw_pixel_box;
@@ -120,7 +116,7 @@ TEST(InputWindow, UnderAFitFrameOnlyTheWindowThePlotSetClips) {
     EXPECT_EQ(box.right, c.box.right) << c.iw;
     EXPECT_EQ(box.bottom, c.box.bottom) << c.iw;
     EXPECT_EQ(box.top, c.box.top) << c.iw;
-    // The interpreter's own clip rectangle is what it would be without the fit frame.
+    // The interpreter's own clip rectangle is what it would be under the plotter's limits.
     EXPECT_LE(t.kernel.g.clip_rect.x_min, t.kernel.g.clip_rect.x_max) << c.iw;
     EXPECT_GE(t.kernel.g.clip_rect.x_min, t.kernel.g.plot_area.x_min) << c.iw;
   }
