@@ -589,6 +589,9 @@ class Kernel {
   void record_item(BatchItem::Kind kind, int16_t colour, int count, const double* v);
   // Paints the batch's items gathered so far, and forgets them.
   void flush_batch();
+  void clear_batch();
+  // Paints the items gathered so far, unless the same items were painted already.
+  void paint_or_skip_batch();
   void paint_item(const BatchItem& item);
   // Paints the items of a batch in one colour, the pixels of overlapping pieces once.
   void paint_united();
@@ -596,7 +599,6 @@ class Kernel {
   FillScratch fill_scratch_;
   RepaintMemo memo_;
   int batch_depth_ = 0;
-  bool batch_spilled_ = false;  // painted part-way: too many items to keep
   struct BatchTally {
     uint64_t hash;      // of the items so far
     int16_t colour;     // the first item's
@@ -605,6 +607,20 @@ class Kernel {
   };
   BatchTally batch_tally_{};
   std::vector<BatchItem> batch_;
+  // The items of a one-colour batch by their hash, so that an item met again is recorded
+  // once: hatch lines closer than a pixel give the same pieces many times over. A slot
+  // holds an index into batch_ plus one, valid in the generation it was written in.
+  struct BatchSlot {
+    uint32_t generation = 0;
+    uint32_t item = 0;
+  };
+  std::vector<BatchSlot> batch_slots_;
+  uint32_t batch_generation_ = 1;  // slots start in generation 0, free
+  // Whether an item just like `item` with the values v is already in the batch.
+  bool batch_holds(uint64_t item_hash, BatchItem::Kind kind, int16_t colour, int count, const double* v);
+  // Whether the clip box is known to be covered in `colour` already, so that a piece of a
+  // wide line in that colour would change nothing.
+  bool box_covered_in(int16_t colour) const;
   std::vector<int> batch_run_first_, batch_run_last_;  // per row of the clip box
   PendingCap pending_cap_;
   ShortSteps short_steps_;  // for the surface's width

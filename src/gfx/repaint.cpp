@@ -36,6 +36,9 @@ uint64_t finish(uint64_t h) {
   return h != 0 ? h : 1;
 }
 
+// Slots for twice as many items as a batch keeps, so that a probe stays short.
+constexpr size_t kBatchSlots = 2 * kMaxBatchItems;
+
 }  // namespace
 
 bool Kernel::repaint_skips(const PaintKey& key, uint64_t op, bool within_box, int left, int right, int bottom,
@@ -100,24 +103,46 @@ PaintKey Kernel::paint_key(const FillPaint& paint) {
 }
 
 void Kernel::record_item(BatchItem::Kind kind, int16_t colour, int count, const double* v) {
-  if (batch_.size() >= kMaxBatchItems) {
-    flush_batch();
-    batch_spilled_ = true;
-  }
+  if (batch_.size() >= kMaxBatchItems) paint_or_skip_batch();
   // What the batch holds, tallied as it comes while the item is at hand.
   BatchTally& t = batch_tally_;
   if (batch_.empty()) t = {0, colour, true, false, false};
+  const int values = kind == BatchItem::Kind::convex ? 2 * count : 4;
+  uint64_t h = mix(mix(0, static_cast<uint64_t>(kind)), static_cast<uint64_t>(count));
+  for (int i = 0; i < values; ++i) h = mix(h, v[i]);
+  // In one colour, painting an item again changes nothing, whatever came between.
+  if (t.one_colour && colour == t.colour && batch_holds(h, kind, colour, count, v)) return;
   t.one_colour &= colour == t.colour;
   t.lines |= kind == BatchItem::Kind::line;
   t.pieces |= kind != BatchItem::Kind::line;
+  t.hash = mix(t.hash, h);
   BatchItem& item = batch_.emplace_back(kind, colour, count);
-  uint64_t h = mix(mix(t.hash, static_cast<uint64_t>(kind)), static_cast<uint64_t>(count));
-  const int values = item.values();
-  for (int i = 0; i < values; ++i) {
-    item.v[i] = v[i];
-    h = mix(h, v[i]);
+  std::copy(v, v + values, item.v);
+}
+
+bool Kernel::batch_holds(uint64_t item_hash, BatchItem::Kind kind, int16_t colour, int count, const double* v) {
+  if (batch_slots_.empty()) batch_slots_.resize(kBatchSlots);
+  const size_t mask = kBatchSlots - 1;
+  const int values = kind == BatchItem::Kind::convex ? 2 * count : 4;
+  for (size_t i = finish(item_hash) & mask;; i = (i + 1) & mask) {
+    BatchSlot& slot = batch_slots_[i];
+    if (slot.generation != batch_generation_) {  // a free slot: the item will be the next one
+      slot = {batch_generation_, static_cast<uint32_t>(batch_.size())};
+      return false;
+    }
+    const BatchItem& other = batch_[slot.item];
+    if (other.kind == kind && other.colour == colour && other.count == count && std::equal(v, v + values, other.v))
+      return true;
   }
-  t.hash = h;
+}
+
+bool Kernel::box_covered_in(int16_t colour) const {
+  const RepaintMemo& m = memo_;
+  if (!m.valid || !m.covers_box || m.solid_ink != (colour >= 0 ? colour : 0)) return false;
+  // Items waiting in another colour would be painted over by this one.
+  if (!batch_.empty() && !(batch_tally_.one_colour && batch_tally_.colour == colour)) return false;
+  int left, right, bottom, top;
+  return pixel_clip_box(left, right, bottom, top) && repaint_skips(solid_key(colour), 0, true, left, right, bottom, top);
 }
 
 void Kernel::paint_item(const BatchItem& item) {
@@ -147,7 +172,15 @@ void Kernel::flush_batch() {
   else
     for (const BatchItem& item : batch_) paint_item(item);
   batch_depth_ = depth;
+  clear_batch();
+}
+
+void Kernel::clear_batch() {
   batch_.clear();
+  if (++batch_generation_ == 0) {  // a slot's generation could come round again
+    std::fill(batch_slots_.begin(), batch_slots_.end(), BatchSlot{});
+    batch_generation_ = 1;
+  }
 }
 
 void Kernel::paint_united() {
@@ -233,17 +266,21 @@ void Kernel::gfx_begin_batch() { ++batch_depth_; }
 
 void Kernel::gfx_end_batch() {
   if (batch_depth_ == 0 || --batch_depth_ > 0) return;
-  // A batch in one colour, kept whole, is remembered by its hash.
+  paint_or_skip_batch();
+}
+
+void Kernel::paint_or_skip_batch() {
+  // Items in one colour are remembered by their hash. A batch too long to keep is taken in
+  // parts, each remembered alike: a repeated long batch gives the same parts again.
   const BatchTally t = batch_tally_;
-  const bool whole = !batch_spilled_ && !batch_.empty() && t.one_colour;
-  batch_spilled_ = false;
-  const uint64_t op = whole ? finish(mix(t.hash, static_cast<uint64_t>(static_cast<uint16_t>(t.colour)))) : 0;
+  const bool one_colour = !batch_.empty() && t.one_colour;
+  const uint64_t op = one_colour ? finish(mix(t.hash, static_cast<uint64_t>(static_cast<uint16_t>(t.colour)))) : 0;
   int left = 0, right = 0, bottom = 0, top = 0;
-  const bool remembered = whole && pixel_clip_box(left, right, bottom, top);
+  const bool remembered = one_colour && pixel_clip_box(left, right, bottom, top);
   const PaintKey key = solid_key(t.colour);
   // Pieces are clipped to the box as they are painted, lines before they are recorded.
   if (remembered && repaint_skips(key, op, !t.lines, left, right, bottom, top)) {
-    batch_.clear();
+    clear_batch();
     return;
   }
   flush_batch();
