@@ -257,6 +257,7 @@ struct RepaintMemo {
   bool covers_box = false;
   uint64_t ops[kOps] = {};
   int count = 0, next = 0;
+  uint64_t generation = 0;  // changes whenever the memo starts afresh
 };
 
 // A primitive recorded while a batch gathers them (gfx_begin_batch): a one-pixel line of
@@ -615,6 +616,29 @@ class Kernel {
     uint32_t item = 0;
   };
   std::vector<BatchSlot> batch_slots_;
+  // Dashed wide lines painted in the memo's present generation, by a hash of everything
+  // their pixels follow from: a hatch with dashes far shorter than the pen gives thousands
+  // of pieces a line, and repeating the hatch repeats all of them. A line that found no
+  // slot is only drawn again.
+  struct DashedLineSlot {
+    uint64_t line = 0;
+    uint64_t generation = 0;
+  };
+  std::vector<DashedLineSlot> dashed_lines_;
+  uint64_t memo_generations_ = 0;
+  struct DashedLineState {
+    double rx, ry, default_scale, pixels_per_ndc_x, pixels_per_ndc_y;
+    int16_t colour, line_style, dash_count;
+    int16_t dash_x[kMaxDashes], dash_y[kMaxDashes];
+    LineEnd end;
+  };
+  DashedLineState dashed_line_state_{};
+  uint64_t dashed_line_state_hash_ = 0;
+  // The ends in pixels, 16-bit.
+  uint64_t dashed_line_hash(int px1, int py1, int px2, int py2, double rx, double ry);
+  // Whether the dashed wide line with this hash is on the surface as it would draw it.
+  bool dashed_line_drawn(uint64_t line) const;
+  void note_dashed_line(uint64_t line);
   uint32_t batch_generation_ = 1;  // slots start in generation 0, free
   // Whether an item just like `item` with the values v is already in the batch.
   bool batch_holds(uint64_t item_hash, BatchItem::Kind kind, int16_t colour, int count, const double* v);

@@ -38,6 +38,9 @@ uint64_t finish(uint64_t h) {
 
 // Slots for twice as many items as a batch keeps, so that a probe stays short.
 constexpr size_t kBatchSlots = 2 * kMaxBatchItems;
+// Room for a few passes of hatch lines, a line looked for in a few neighbouring slots.
+constexpr size_t kDashedLineSlots = size_t{1} << 15;
+constexpr size_t kDashedLineProbes = 8;
 
 }  // namespace
 
@@ -61,6 +64,7 @@ void Kernel::note_fill(const PaintKey& key, uint64_t op, bool covered, int left,
   if (!same || covered) {
     // What was remembered in another paint may be painted over now.
     m = RepaintMemo{};
+    m.generation = ++memo_generations_;
     m.valid = true;
     m.key = key;
     m.solid_ink = key.kind == FillPaint::Kind::solid ? key.ink : -1;
@@ -84,6 +88,75 @@ uint64_t Kernel::fill_hash(const PixelPoint* points, const size_t* ring_ends, si
   for (size_t i = 0; i < rings; ++i) h = mix(h, static_cast<uint64_t>(ring_ends[i]));
   for (size_t i = 0; i < count; ++i) h = mix(mix(h, points[i].x), points[i].y);
   return finish(h);
+}
+
+uint64_t Kernel::dashed_line_hash(int px1, int py1, int px2, int py2, double rx, double ry) {
+  // What the dashes follow from besides the ends changes seldom: its hash is kept. Compared
+  // and hashed as bytes, so without padding.
+  static_assert(sizeof(DashedLineState) == 5 * sizeof(double) + (4 + 2 * kMaxDashes) * sizeof(int16_t) &&
+                sizeof(DashedLineState) % 8 == 0);
+  DashedLineState state;
+  state.rx = rx;
+  state.ry = ry;
+  state.default_scale = g.default_scale;  // the ticks' length
+  state.pixels_per_ndc_x = fit_frame ? fit_frame->pixels_per_ndc_x : g.pixels_per_ndc_x;
+  state.pixels_per_ndc_y = fit_frame ? fit_frame->pixels_per_ndc_y : g.pixels_per_ndc_y;
+  state.colour = g.colour;
+  state.line_style = g.line_style;
+  state.dash_count = g.dash_count;
+  std::copy(g.dash_x, g.dash_x + kMaxDashes, state.dash_x);
+  std::copy(g.dash_y, g.dash_y + kMaxDashes, state.dash_y);
+  state.end = stroke_pen.attributes.end;
+  if (std::memcmp(&state, &dashed_line_state_, sizeof state) != 0 || dashed_line_state_hash_ == 0) {
+    dashed_line_state_ = state;
+    uint64_t h = 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&state);
+    for (size_t i = 0; i < sizeof state; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      h = mix(h, word);
+    }
+    dashed_line_state_hash_ = finish(h);
+  }
+  // Pixels are 16-bit: the four ends make one word.
+  const uint64_t ends = static_cast<uint64_t>(static_cast<uint16_t>(px1)) |
+                        static_cast<uint64_t>(static_cast<uint16_t>(py1)) << 16 |
+                        static_cast<uint64_t>(static_cast<uint16_t>(px2)) << 32 |
+                        static_cast<uint64_t>(static_cast<uint16_t>(py2)) << 48;
+  return finish(mix(dashed_line_state_hash_, ends));
+}
+
+bool Kernel::dashed_line_drawn(uint64_t line) const {
+  if (dashed_lines_.empty()) return false;
+  const RepaintMemo& m = memo_;
+  if (!m.valid || m.solid_ink != (g.colour >= 0 ? g.colour : 0)) return false;
+  bool found = false;
+  for (size_t i = 0; i < kDashedLineProbes && !found; ++i) {
+    const DashedLineSlot& slot = dashed_lines_[(line + i) & (kDashedLineSlots - 1)];
+    found = slot.line == line && slot.generation == m.generation;
+  }
+  if (!found) return false;
+  // Items waiting in another colour would be painted over by it.
+  if (!batch_.empty() && !(batch_tally_.one_colour && batch_tally_.colour == g.colour)) return false;
+  // Drawn in this generation, in which only its own ink was written since, in the same box.
+  int left, right, bottom, top;
+  return pixel_clip_box(left, right, bottom, top) && m.surface == surface && m.surface_resets == surface->resets() &&
+         m.left == left && m.right == right && m.bottom == bottom && m.top == top;
+}
+
+void Kernel::note_dashed_line(uint64_t line) {
+  if (!batch_.empty() && !(batch_tally_.one_colour && batch_tally_.colour == g.colour)) return;
+  if (dashed_lines_.empty()) dashed_lines_.resize(kDashedLineSlots);
+  // A slot of an older generation is free; without one, the line takes the first.
+  size_t free = line & (kDashedLineSlots - 1);
+  for (size_t i = 0; i < kDashedLineProbes; ++i) {
+    const size_t at = (line + i) & (kDashedLineSlots - 1);
+    if (dashed_lines_[at].generation != memo_.generation) {
+      free = at;
+      break;
+    }
+  }
+  dashed_lines_[free] = {line, memo_.generation};
 }
 
 PaintKey Kernel::paint_key(const FillPaint& paint) {
