@@ -277,6 +277,12 @@ struct BatchItem {
 // Degrees to radians as the kernel applies them (1 / 57.2958, a little under pi / 180).
 inline constexpr double kDegreesToRadians = 0.017453286279273523;
 
+// What a caller of Kernel::convex_spans knows to be painted already: nothing.
+struct NothingCovered {
+  static constexpr int block_rows = 0;
+  bool operator()(int, int, int, int) const { return false; }
+};
+
 class Kernel {
  public:
   explicit Kernel(const StrokeFont& builtin_font) : builtin_font(&builtin_font) {}
@@ -531,12 +537,13 @@ class Kernel {
   // A convex polygon of up to 8 corners in one colour: the wide lines' pieces.
   void fill_convex(const PixelPoint* points, int count, int16_t colour);
   // The spans (row, first, last) of such a polygon, and of an ellipse, within the box given
-  // (convex_spans.h).
-  template <class Span>
-  static void convex_spans(const PixelPoint* points, int count, int left, int right, int bottom, int top, Span&& span);
-  template <class Span>
+  // (convex_spans.h); a caller that knows pixels painted already may pass them over.
+  template <class Span, class Covered = NothingCovered>
+  static void convex_spans(const PixelPoint* points, int count, int left, int right, int bottom, int top, Span&& span,
+                           Covered&& covered = Covered{});
+  template <class Span, class Covered = NothingCovered>
   static void ellipse_spans(PixelPoint centre, double rx, double ry, int left, int right, int bottom, int top,
-                            Span&& span);
+                            Span&& span, Covered&& covered = Covered{});
   static void solid_span(uint8_t* row, int first, int last, uint8_t ink) {
     // Spans of a wide line are mostly a few to a few dozen pixels: a few overlapping stores
     // cost less than a call (and a loop of stores would be made into one).
@@ -646,6 +653,9 @@ class Kernel {
   // wide line in that colour would change nothing.
   bool box_covered_in(int16_t colour) const;
   std::vector<int> batch_run_first_, batch_run_last_;  // per row of the clip box
+  // Per block of rows: the columns every row's run holds, and whether a run changed since.
+  std::vector<int> batch_block_first_, batch_block_last_;
+  std::vector<uint8_t> batch_block_stale_;
   PendingCap pending_cap_;
   ShortSteps short_steps_;  // for the surface's width
   MediumSteps medium_steps_;

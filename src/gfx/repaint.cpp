@@ -3,6 +3,7 @@
 // in pixels.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -35,6 +36,35 @@ uint64_t finish(uint64_t h) {
   h ^= h >> 33;
   return h != 0 ? h : 1;
 }
+
+// What the runs of a batch painted together hold, told to convex_spans block by block of
+// rows: the columns every row of a block holds are worked out again once one of its rows
+// has changed.
+constexpr int kRunBlockRows = 32;
+struct PaintedRuns {
+  static constexpr int block_rows = kRunBlockRows;
+  const std::vector<int>& run_first;
+  const std::vector<int>& run_last;
+  std::vector<int>& block_first;
+  std::vector<int>& block_last;
+  std::vector<uint8_t>& stale;
+  int bottom;
+  bool operator()(int first_row, int, int first, int last) const {
+    const size_t block = static_cast<size_t>(first_row - bottom) / kRunBlockRows;
+    if (stale[block]) {
+      const size_t end = std::min(run_first.size(), (block + 1) * kRunBlockRows);
+      int f = INT32_MIN, l = INT32_MAX;  // an empty run (last < first) empties the block's
+      for (size_t r = block * kRunBlockRows; r < end; ++r) {
+        f = std::max(f, run_first[r]);
+        l = std::min(l, run_last[r]);
+      }
+      block_first[block] = f;
+      block_last[block] = l;
+      stale[block] = 0;
+    }
+    return block_first[block] <= first && last <= block_last[block];
+  }
+};
 
 // Slots for twice as many items as a batch keeps, so that a probe stays short.
 constexpr size_t kBatchSlots = 2 * kMaxBatchItems;
@@ -273,10 +303,16 @@ void Kernel::paint_united() {
   // Kept empty (last < first) between batches: only the rows a batch touches are visited.
   std::vector<int>& run_first = batch_run_first_;
   std::vector<int>& run_last = batch_run_last_;
+  const size_t blocks = (rows + kRunBlockRows - 1) / kRunBlockRows;
   if (run_first.size() != rows) {
     run_first.assign(rows, 1);
     run_last.assign(rows, 0);
+    batch_block_first_.assign(blocks, 1);
+    batch_block_last_.assign(blocks, 0);
+    batch_block_stale_.assign(blocks, 1);
   }
+  std::vector<uint8_t>& stale = batch_block_stale_;
+  const PaintedRuns painted{run_first, run_last, batch_block_first_, batch_block_last_, stale, bottom};
   size_t low_row = rows, high_row = 0;  // the rows touched
   auto row_at = [&](int row) { return screen.data + static_cast<size_t>(g.device_y_max - row) * screen.width; };
   size_t full_rows = 0;  // rows whose run spans the box: once all do, nothing can add to it
@@ -290,15 +326,19 @@ void Kernel::paint_united() {
       full_rows += f == left && l == right;
       low_row = std::min(low_row, r);
       high_row = std::max(high_row, r);
+      stale[r / kRunBlockRows] = 1;
     } else if (first <= l + 1 && last + 1 >= f) {
+      if (first >= f && last <= l) return;
       const bool was_full = f == left && l == right;
       f = std::min(f, first);
       l = std::max(l, last);
       full_rows += !was_full && f == left && l == right;
+      stale[r / kRunBlockRows] = 1;
     } else if (last - first > l - f) {  // the longer run stays to be joined
       solid_span(row_at(row), f, l, key.ink);
       f = first;
       l = last;
+      stale[r / kRunBlockRows] = 1;
     } else {
       solid_span(row_at(row), first, last, key.ink);
     }
@@ -313,13 +353,13 @@ void Kernel::paint_united() {
         if (skipped || colour == 0 || full_rows == rows) break;
         PixelPoint p[8];
         for (int i = 0; i < item.count; ++i) p[i] = {item.v[2 * i], item.v[2 * i + 1]};
-        convex_spans(p, item.count, left, right, bottom, top, join);
+        convex_spans(p, item.count, left, right, bottom, top, join, painted);
         painted_any = true;
         break;
       }
       case BatchItem::Kind::ellipse:
         if (skipped || colour == 0 || full_rows == rows) break;
-        ellipse_spans({item.v[0], item.v[1]}, item.v[2], item.v[3], left, right, bottom, top, join);
+        ellipse_spans({item.v[0], item.v[1]}, item.v[2], item.v[3], left, right, bottom, top, join, painted);
         painted_any = true;
         break;
     }
@@ -331,6 +371,7 @@ void Kernel::paint_united() {
       solid_span(row_at(bottom + static_cast<int>(r)), run_first[r], run_last[r], key.ink);
     run_first[r] = 1;
     run_last[r] = 0;
+    stale[r / kRunBlockRows] = 1;
   }
   note_fill(key, 0, full_rows == rows, left, right, bottom, top);
 }
