@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "gfx/gfx.h"
 
@@ -37,8 +38,16 @@ inline bool edge_between(const PixelPoint& a, const PixelPoint& b, int bottom, i
   return true;
 }
 
-template <class Span>
-void Kernel::convex_spans(const PixelPoint* points, int count, int left, int right, int bottom, int top, Span&& span) {
+// With a Covered other than NothingCovered, rows are taken in blocks of Covered::block_rows,
+// counted from the box's bottom row, and a block whose spans lie within what
+// covered(first_row, last_row, first, last) says is painted on each of its rows is passed
+// over. Every span of a block lies within the columns its crossings reach on the block's
+// first and last rows, as each crossing moves one way along its edge; an ellipse's, within
+// those of its row nearest the centre.
+template <class Span, class Covered>
+void Kernel::convex_spans(const PixelPoint* points, int count, int left, int right, int bottom, int top, Span&& span,
+                          Covered&& covered) {
+  constexpr int kBlock = std::decay_t<Covered>::block_rows;
   FillScratch::Edge edges[8];
   int n = 0;
   for (int i = 0; i < count; ++i) {
@@ -48,6 +57,9 @@ void Kernel::convex_spans(const PixelPoint* points, int count, int left, int rig
     if (edge_between(a, b, bottom, top, edges[n])) ++n;
   }
   const int columns_end = right + 1;
+  auto column = [&](const FillScratch::Edge& e, int row) {
+    return ceil_within(e.x_low + (row - e.y_low) * e.slope, left, columns_end);
+  };
   // Bands of rows between the corners' rows: within one the same edges cross
   // every row. A convex outline crosses a row twice (a corner on the row counts
   // for one of its edges only), and the span runs from the one crossing to the
@@ -72,42 +84,80 @@ void Kernel::convex_spans(const PixelPoint* points, int count, int left, int rig
     for (int k = 0; k < n; ++k)
       if (edges[k].first_row <= from && edges[k].end_row >= to) crossing[c++] = &edges[k];
     if (c < 2) continue;
-    if (c == 2) {  // the common band: one edge on each side
-      const FillScratch::Edge& e0 = *crossing[0];
-      const FillScratch::Edge& e1 = *crossing[1];
-      for (int row = from; row < to; ++row) {
-        const int c0 = ceil_within(e0.x_low + (row - e0.y_low) * e0.slope, left, columns_end);
-        const int c1 = ceil_within(e1.x_low + (row - e1.y_low) * e1.slope, left, columns_end);
-        const int lo = c0 < c1 ? c0 : c1, hi = c0 < c1 ? c1 : c0;
-        if (lo < hi) span(row, lo, std::min(hi - 1, right));
+    for (int start = from; start < to;) {
+      int end = to;
+      if constexpr (kBlock > 0) {
+        end = std::min(to, bottom + ((start - bottom) / kBlock + 1) * kBlock);
+        int lo = columns_end, hi = left;
+        for (int k = 0; k < c; ++k) {
+          const int c0 = column(*crossing[k], start), c1 = column(*crossing[k], end - 1);
+          lo = std::min(lo, std::min(c0, c1));
+          hi = std::max(hi, std::max(c0, c1));
+        }
+        if (lo >= hi || covered(start, end - 1, lo, std::min(hi - 1, right))) {
+          start = end;
+          continue;
+        }
       }
-      continue;
-    }
-    for (int row = from; row < to; ++row) {
-      int lo = columns_end, hi = left;
-      for (int k = 0; k < c; ++k) {
-        const FillScratch::Edge& e = *crossing[k];
-        const int column = ceil_within(e.x_low + (row - e.y_low) * e.slope, left, columns_end);
-        lo = column < lo ? column : lo;
-        hi = column > hi ? column : hi;
+      if (c == 2) {  // the common band: one edge on each side
+        const FillScratch::Edge& e0 = *crossing[0];
+        const FillScratch::Edge& e1 = *crossing[1];
+        for (int row = start; row < end; ++row) {
+          const int c0 = column(e0, row), c1 = column(e1, row);
+          const int lo = c0 < c1 ? c0 : c1, hi = c0 < c1 ? c1 : c0;
+          if (lo < hi) span(row, lo, std::min(hi - 1, right));
+        }
+      } else {
+        for (int row = start; row < end; ++row) {
+          int lo = columns_end, hi = left;
+          for (int k = 0; k < c; ++k) {
+            const int col = column(*crossing[k], row);
+            lo = col < lo ? col : lo;
+            hi = col > hi ? col : hi;
+          }
+          if (lo < hi) span(row, lo, std::min(hi - 1, right));
+        }
       }
-      if (lo < hi) span(row, lo, std::min(hi - 1, right));
+      start = end;
     }
   }
 }
 
-template <class Span>
+template <class Span, class Covered>
 void Kernel::ellipse_spans(PixelPoint centre, double rx, double ry, int left, int right, int bottom, int top,
-                           Span&& span) {
+                           Span&& span, Covered&& covered) {
+  constexpr int kBlock = std::decay_t<Covered>::block_rows;
   const double lowest = std::max(std::ceil(centre.y - ry), static_cast<double>(bottom));
   const double highest = std::min(std::floor(centre.y + ry), static_cast<double>(top));
   if (!(lowest <= highest)) return;
-  for (int row = static_cast<int>(lowest); row <= static_cast<int>(highest); ++row) {
+  // The columns on a row: the widest on the row nearest the centre.
+  auto columns = [&](int row, double& first, double& last) {
     const double t = (row - centre.y) / ry;
     const double half = rx * std::sqrt(std::max(0.0, 1 - t * t));
-    const double first = std::max(std::ceil(centre.x - half), static_cast<double>(left));
-    const double last = std::min(std::floor(centre.x + half), static_cast<double>(right));
-    if (first <= last) span(row, static_cast<int>(first), static_cast<int>(last));
+    first = std::max(std::ceil(centre.x - half), static_cast<double>(left));
+    last = std::min(std::floor(centre.x + half), static_cast<double>(right));
+  };
+  const int end_row = static_cast<int>(highest) + 1;
+  for (int start = static_cast<int>(lowest); start < end_row;) {
+    int end = end_row;
+    if constexpr (kBlock > 0) {
+      end = std::min(end_row, bottom + ((start - bottom) / kBlock + 1) * kBlock);
+      // The block's row nearest the centre, whose span holds every other's.
+      const int widest = static_cast<int>(std::clamp(std::round(centre.y), static_cast<double>(start),
+                                                     static_cast<double>(end - 1)));
+      double first, last;
+      columns(widest, first, last);
+      if (!(first <= last) || covered(start, end - 1, static_cast<int>(first), static_cast<int>(last))) {
+        start = end;
+        continue;
+      }
+    }
+    for (int row = start; row < end; ++row) {
+      double first, last;
+      columns(row, first, last);
+      if (first <= last) span(row, static_cast<int>(first), static_cast<int>(last));
+    }
+    start = end;
   }
 }
 

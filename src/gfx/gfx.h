@@ -200,6 +200,7 @@ struct RepaintMemo {
   bool covers_box = false;
   uint64_t ops[kOps] = {};
   int count = 0, next = 0;
+  uint64_t generation = 0;  // changes whenever the memo starts afresh
 };
 
 // A primitive recorded while a batch gathers them (gfx_begin_batch): a one-pixel line of
@@ -218,6 +219,12 @@ struct BatchItem {
 
 // Degrees to radians as the kernel applies them (1 / 57.2958, a little under pi / 180).
 inline constexpr double kDegreesToRadians = 0.017453286279273523;
+
+// What a caller of Kernel::convex_spans knows to be painted already: nothing.
+struct NothingCovered {
+  static constexpr int block_rows = 0;
+  bool operator()(int, int, int, int) const { return false; }
+};
 
 class Kernel {
  public:
@@ -504,12 +511,13 @@ class Kernel {
   // A convex polygon of up to 8 corners in one colour: the wide lines' pieces.
   void fill_convex(const PixelPoint* points, int count, int16_t colour);
   // The spans (row, first, last) of such a polygon, and of an ellipse, within the box given
-  // (convex_spans.h).
-  template <class Span>
-  static void convex_spans(const PixelPoint* points, int count, int left, int right, int bottom, int top, Span&& span);
-  template <class Span>
+  // (convex_spans.h); a caller that knows pixels painted already may pass them over.
+  template <class Span, class Covered = NothingCovered>
+  static void convex_spans(const PixelPoint* points, int count, int left, int right, int bottom, int top, Span&& span,
+                           Covered&& covered = Covered{});
+  template <class Span, class Covered = NothingCovered>
   static void ellipse_spans(PixelPoint centre, double rx, double ry, int left, int right, int bottom, int top,
-                            Span&& span);
+                            Span&& span, Covered&& covered = Covered{});
   static void solid_span(uint8_t* row, int first, int last, uint8_t ink) {
     // Spans of a wide line are mostly a few to a few dozen pixels: a few overlapping stores
     // cost less than a call (and a loop of stores would be made into one).
@@ -563,6 +571,9 @@ class Kernel {
   void record_item(BatchItem::Kind kind, int16_t colour, int count, const double* v);
   // Paints the batch's items gathered so far, and forgets them.
   void flush_batch();
+  void clear_batch();
+  // Paints the items gathered so far, unless the same items were painted already.
+  void paint_or_skip_batch();
   void paint_item(const BatchItem& item);
   // Paints the items of a batch in one colour, the pixels of overlapping pieces once.
   void paint_united();
@@ -570,7 +581,6 @@ class Kernel {
   FillScratch fill_scratch_;
   RepaintMemo memo_;
   int batch_depth_ = 0;
-  bool batch_spilled_ = false;  // painted part-way: too many items to keep
   struct BatchTally {
     uint64_t hash;      // of the items so far
     int16_t colour;     // the first item's
@@ -579,7 +589,47 @@ class Kernel {
   };
   BatchTally batch_tally_{};
   std::vector<BatchItem> batch_;
+  // The items of a one-colour batch by their hash, so that an item met again is recorded
+  // once: hatch lines closer than a pixel give the same pieces many times over. A slot
+  // holds an index into batch_ plus one, valid in the generation it was written in.
+  struct BatchSlot {
+    uint32_t generation = 0;
+    uint32_t item = 0;
+  };
+  std::vector<BatchSlot> batch_slots_;
+  // Dashed wide lines painted in the memo's present generation, by a hash of everything
+  // their pixels follow from: a hatch with dashes far shorter than the pen gives thousands
+  // of pieces a line, and repeating the hatch repeats all of them. A line that found no
+  // slot is only drawn again.
+  struct DashedLineSlot {
+    uint64_t line = 0;
+    uint64_t generation = 0;
+  };
+  std::vector<DashedLineSlot> dashed_lines_;
+  uint64_t memo_generations_ = 0;
+  struct DashedLineState {
+    double rx, ry, default_scale, pixels_per_ndc_x, pixels_per_ndc_y;
+    int16_t colour, line_style, dash_count;
+    int16_t dash_x[kMaxDashes], dash_y[kMaxDashes];
+    LineEnd end;
+  };
+  DashedLineState dashed_line_state_{};
+  uint64_t dashed_line_state_hash_ = 0;
+  // The ends in pixels, 16-bit.
+  uint64_t dashed_line_hash(int px1, int py1, int px2, int py2, double rx, double ry);
+  // Whether the dashed wide line with this hash is on the surface as it would draw it.
+  bool dashed_line_drawn(uint64_t line) const;
+  void note_dashed_line(uint64_t line);
+  uint32_t batch_generation_ = 1;  // slots start in generation 0, free
+  // Whether an item just like `item` with the values v is already in the batch.
+  bool batch_holds(uint64_t item_hash, BatchItem::Kind kind, int16_t colour, int count, const double* v);
+  // Whether the clip box is known to be covered in `colour` already, so that a piece of a
+  // wide line in that colour would change nothing.
+  bool box_covered_in(int16_t colour) const;
   std::vector<int> batch_run_first_, batch_run_last_;  // per row of the clip box
+  // Per block of rows: the columns every row's run holds, and whether a run changed since.
+  std::vector<int> batch_block_first_, batch_block_last_;
+  std::vector<uint8_t> batch_block_stale_;
   PendingCap pending_cap_;
   ShortSteps short_steps_;  // for the surface's width
   MediumSteps medium_steps_;

@@ -342,10 +342,13 @@ void Kernel::gfx_stroke_ndc(double x1, double y1, double x2, double y2) {
   const PixelPoint a = ndc_to_pixel(x1, y1), b = ndc_to_pixel(x2, y2);
   const int px1 = truncate_to<int16_t>(a.x + 0.5), py1 = truncate_to<int16_t>(a.y + 0.5);
   const int px2 = truncate_to<int16_t>(b.x + 0.5), py2 = truncate_to<int16_t>(b.y + 0.5);
+  const uint64_t line = dashed_line_hash(px1, py1, px2, py2, rx, ry);
+  if (dashed_line_drawn(line)) return;
   dash_walk(px1, py1, px2, py2, [&](int ax, int ay, int bx, int by) {
     wide_line({static_cast<double>(ax), static_cast<double>(ay)}, {static_cast<double>(bx), static_cast<double>(by)},
               rx, ry, false);
   });
+  note_dashed_line(line);
 }
 
 template <class Dash>

@@ -3,6 +3,7 @@
 // in pixels.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -36,6 +37,41 @@ uint64_t finish(uint64_t h) {
   return h != 0 ? h : 1;
 }
 
+// What the runs of a batch painted together hold, told to convex_spans block by block of
+// rows: the columns every row of a block holds are worked out again once one of its rows
+// has changed.
+constexpr int kRunBlockRows = 32;
+struct PaintedRuns {
+  static constexpr int block_rows = kRunBlockRows;
+  const std::vector<int>& run_first;
+  const std::vector<int>& run_last;
+  std::vector<int>& block_first;
+  std::vector<int>& block_last;
+  std::vector<uint8_t>& stale;
+  int bottom;
+  bool operator()(int first_row, int, int first, int last) const {
+    const size_t block = static_cast<size_t>(first_row - bottom) / kRunBlockRows;
+    if (stale[block]) {
+      const size_t end = std::min(run_first.size(), (block + 1) * kRunBlockRows);
+      int f = INT32_MIN, l = INT32_MAX;  // an empty run (last < first) empties the block's
+      for (size_t r = block * kRunBlockRows; r < end; ++r) {
+        f = std::max(f, run_first[r]);
+        l = std::min(l, run_last[r]);
+      }
+      block_first[block] = f;
+      block_last[block] = l;
+      stale[block] = 0;
+    }
+    return block_first[block] <= first && last <= block_last[block];
+  }
+};
+
+// Slots for twice as many items as a batch keeps, so that a probe stays short.
+constexpr size_t kBatchSlots = 2 * kMaxBatchItems;
+// Room for a few passes of hatch lines, a line looked for in a few neighbouring slots.
+constexpr size_t kDashedLineSlots = size_t{1} << 15;
+constexpr size_t kDashedLineProbes = 8;
+
 }  // namespace
 
 bool Kernel::repaint_skips(const PaintKey& key, uint64_t op, bool within_box, int left, int right, int bottom,
@@ -58,6 +94,7 @@ void Kernel::note_fill(const PaintKey& key, uint64_t op, bool covered, int left,
   if (!same || covered) {
     // What was remembered in another paint may be painted over now.
     m = RepaintMemo{};
+    m.generation = ++memo_generations_;
     m.valid = true;
     m.key = key;
     m.solid_ink = key.kind == FillPaint::Kind::solid ? key.ink : -1;
@@ -83,6 +120,75 @@ uint64_t Kernel::fill_hash(const PixelPoint* points, const size_t* ring_ends, si
   return finish(h);
 }
 
+uint64_t Kernel::dashed_line_hash(int px1, int py1, int px2, int py2, double rx, double ry) {
+  // What the dashes follow from besides the ends changes seldom: its hash is kept. Compared
+  // and hashed as bytes, so without padding.
+  static_assert(sizeof(DashedLineState) == 5 * sizeof(double) + (4 + 2 * kMaxDashes) * sizeof(int16_t) &&
+                sizeof(DashedLineState) % 8 == 0);
+  DashedLineState state;
+  state.rx = rx;
+  state.ry = ry;
+  state.default_scale = g.default_scale;  // the ticks' length
+  state.pixels_per_ndc_x = fit_frame ? fit_frame->pixels_per_ndc_x : g.pixels_per_ndc_x;
+  state.pixels_per_ndc_y = fit_frame ? fit_frame->pixels_per_ndc_y : g.pixels_per_ndc_y;
+  state.colour = g.colour;
+  state.line_style = g.line_style;
+  state.dash_count = g.dash_count;
+  std::copy(g.dash_x, g.dash_x + kMaxDashes, state.dash_x);
+  std::copy(g.dash_y, g.dash_y + kMaxDashes, state.dash_y);
+  state.end = stroke_pen.attributes.end;
+  if (std::memcmp(&state, &dashed_line_state_, sizeof state) != 0 || dashed_line_state_hash_ == 0) {
+    dashed_line_state_ = state;
+    uint64_t h = 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&state);
+    for (size_t i = 0; i < sizeof state; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      h = mix(h, word);
+    }
+    dashed_line_state_hash_ = finish(h);
+  }
+  // Pixels are 16-bit: the four ends make one word.
+  const uint64_t ends = static_cast<uint64_t>(static_cast<uint16_t>(px1)) |
+                        static_cast<uint64_t>(static_cast<uint16_t>(py1)) << 16 |
+                        static_cast<uint64_t>(static_cast<uint16_t>(px2)) << 32 |
+                        static_cast<uint64_t>(static_cast<uint16_t>(py2)) << 48;
+  return finish(mix(dashed_line_state_hash_, ends));
+}
+
+bool Kernel::dashed_line_drawn(uint64_t line) const {
+  if (dashed_lines_.empty()) return false;
+  const RepaintMemo& m = memo_;
+  if (!m.valid || m.solid_ink != (g.colour >= 0 ? g.colour : 0)) return false;
+  bool found = false;
+  for (size_t i = 0; i < kDashedLineProbes && !found; ++i) {
+    const DashedLineSlot& slot = dashed_lines_[(line + i) & (kDashedLineSlots - 1)];
+    found = slot.line == line && slot.generation == m.generation;
+  }
+  if (!found) return false;
+  // Items waiting in another colour would be painted over by it.
+  if (!batch_.empty() && !(batch_tally_.one_colour && batch_tally_.colour == g.colour)) return false;
+  // Drawn in this generation, in which only its own ink was written since, in the same box.
+  int left, right, bottom, top;
+  return pixel_clip_box(left, right, bottom, top) && m.surface == surface && m.surface_resets == surface->resets() &&
+         m.left == left && m.right == right && m.bottom == bottom && m.top == top;
+}
+
+void Kernel::note_dashed_line(uint64_t line) {
+  if (!batch_.empty() && !(batch_tally_.one_colour && batch_tally_.colour == g.colour)) return;
+  if (dashed_lines_.empty()) dashed_lines_.resize(kDashedLineSlots);
+  // A slot of an older generation is free; without one, the line takes the first.
+  size_t free = line & (kDashedLineSlots - 1);
+  for (size_t i = 0; i < kDashedLineProbes; ++i) {
+    const size_t at = (line + i) & (kDashedLineSlots - 1);
+    if (dashed_lines_[at].generation != memo_.generation) {
+      free = at;
+      break;
+    }
+  }
+  dashed_lines_[free] = {line, memo_.generation};
+}
+
 PaintKey Kernel::paint_key(const FillPaint& paint) {
   PaintKey key = solid_key(paint.colour);
   key.kind = paint.kind;
@@ -100,24 +206,46 @@ PaintKey Kernel::paint_key(const FillPaint& paint) {
 }
 
 void Kernel::record_item(BatchItem::Kind kind, int16_t colour, int count, const double* v) {
-  if (batch_.size() >= kMaxBatchItems) {
-    flush_batch();
-    batch_spilled_ = true;
-  }
+  if (batch_.size() >= kMaxBatchItems) paint_or_skip_batch();
   // What the batch holds, tallied as it comes while the item is at hand.
   BatchTally& t = batch_tally_;
   if (batch_.empty()) t = {0, colour, true, false, false};
+  const int values = kind == BatchItem::Kind::convex ? 2 * count : 4;
+  uint64_t h = mix(mix(0, static_cast<uint64_t>(kind)), static_cast<uint64_t>(count));
+  for (int i = 0; i < values; ++i) h = mix(h, v[i]);
+  // In one colour, painting an item again changes nothing, whatever came between.
+  if (t.one_colour && colour == t.colour && batch_holds(h, kind, colour, count, v)) return;
   t.one_colour &= colour == t.colour;
   t.lines |= kind == BatchItem::Kind::line;
   t.pieces |= kind != BatchItem::Kind::line;
+  t.hash = mix(t.hash, h);
   BatchItem& item = batch_.emplace_back(kind, colour, count);
-  uint64_t h = mix(mix(t.hash, static_cast<uint64_t>(kind)), static_cast<uint64_t>(count));
-  const int values = item.values();
-  for (int i = 0; i < values; ++i) {
-    item.v[i] = v[i];
-    h = mix(h, v[i]);
+  std::copy(v, v + values, item.v);
+}
+
+bool Kernel::batch_holds(uint64_t item_hash, BatchItem::Kind kind, int16_t colour, int count, const double* v) {
+  if (batch_slots_.empty()) batch_slots_.resize(kBatchSlots);
+  const size_t mask = kBatchSlots - 1;
+  const int values = kind == BatchItem::Kind::convex ? 2 * count : 4;
+  for (size_t i = finish(item_hash) & mask;; i = (i + 1) & mask) {
+    BatchSlot& slot = batch_slots_[i];
+    if (slot.generation != batch_generation_) {  // a free slot: the item will be the next one
+      slot = {batch_generation_, static_cast<uint32_t>(batch_.size())};
+      return false;
+    }
+    const BatchItem& other = batch_[slot.item];
+    if (other.kind == kind && other.colour == colour && other.count == count && std::equal(v, v + values, other.v))
+      return true;
   }
-  t.hash = h;
+}
+
+bool Kernel::box_covered_in(int16_t colour) const {
+  const RepaintMemo& m = memo_;
+  if (!m.valid || !m.covers_box || m.solid_ink != (colour >= 0 ? colour : 0)) return false;
+  // Items waiting in another colour would be painted over by this one.
+  if (!batch_.empty() && !(batch_tally_.one_colour && batch_tally_.colour == colour)) return false;
+  int left, right, bottom, top;
+  return pixel_clip_box(left, right, bottom, top) && repaint_skips(solid_key(colour), 0, true, left, right, bottom, top);
 }
 
 void Kernel::paint_item(const BatchItem& item) {
@@ -147,7 +275,15 @@ void Kernel::flush_batch() {
   else
     for (const BatchItem& item : batch_) paint_item(item);
   batch_depth_ = depth;
+  clear_batch();
+}
+
+void Kernel::clear_batch() {
   batch_.clear();
+  if (++batch_generation_ == 0) {  // a slot's generation could come round again
+    std::fill(batch_slots_.begin(), batch_slots_.end(), BatchSlot{});
+    batch_generation_ = 1;
+  }
 }
 
 void Kernel::paint_united() {
@@ -167,10 +303,16 @@ void Kernel::paint_united() {
   // Kept empty (last < first) between batches: only the rows a batch touches are visited.
   std::vector<int>& run_first = batch_run_first_;
   std::vector<int>& run_last = batch_run_last_;
+  const size_t blocks = (rows + kRunBlockRows - 1) / kRunBlockRows;
   if (run_first.size() != rows) {
     run_first.assign(rows, 1);
     run_last.assign(rows, 0);
+    batch_block_first_.assign(blocks, 1);
+    batch_block_last_.assign(blocks, 0);
+    batch_block_stale_.assign(blocks, 1);
   }
+  std::vector<uint8_t>& stale = batch_block_stale_;
+  const PaintedRuns painted{run_first, run_last, batch_block_first_, batch_block_last_, stale, bottom};
   size_t low_row = rows, high_row = 0;  // the rows touched
   auto row_at = [&](int row) { return screen.data + static_cast<size_t>(g.device_y_max - row) * screen.width; };
   size_t full_rows = 0;  // rows whose run spans the box: once all do, nothing can add to it
@@ -184,15 +326,19 @@ void Kernel::paint_united() {
       full_rows += f == left && l == right;
       low_row = std::min(low_row, r);
       high_row = std::max(high_row, r);
+      stale[r / kRunBlockRows] = 1;
     } else if (first <= l + 1 && last + 1 >= f) {
+      if (first >= f && last <= l) return;
       const bool was_full = f == left && l == right;
       f = std::min(f, first);
       l = std::max(l, last);
       full_rows += !was_full && f == left && l == right;
+      stale[r / kRunBlockRows] = 1;
     } else if (last - first > l - f) {  // the longer run stays to be joined
       solid_span(row_at(row), f, l, key.ink);
       f = first;
       l = last;
+      stale[r / kRunBlockRows] = 1;
     } else {
       solid_span(row_at(row), first, last, key.ink);
     }
@@ -207,13 +353,13 @@ void Kernel::paint_united() {
         if (skipped || colour == 0 || full_rows == rows) break;
         PixelPoint p[8];
         for (int i = 0; i < item.count; ++i) p[i] = {item.v[2 * i], item.v[2 * i + 1]};
-        convex_spans(p, item.count, left, right, bottom, top, join);
+        convex_spans(p, item.count, left, right, bottom, top, join, painted);
         painted_any = true;
         break;
       }
       case BatchItem::Kind::ellipse:
         if (skipped || colour == 0 || full_rows == rows) break;
-        ellipse_spans({item.v[0], item.v[1]}, item.v[2], item.v[3], left, right, bottom, top, join);
+        ellipse_spans({item.v[0], item.v[1]}, item.v[2], item.v[3], left, right, bottom, top, join, painted);
         painted_any = true;
         break;
     }
@@ -225,6 +371,7 @@ void Kernel::paint_united() {
       solid_span(row_at(bottom + static_cast<int>(r)), run_first[r], run_last[r], key.ink);
     run_first[r] = 1;
     run_last[r] = 0;
+    stale[r / kRunBlockRows] = 1;
   }
   note_fill(key, 0, full_rows == rows, left, right, bottom, top);
 }
@@ -233,17 +380,21 @@ void Kernel::gfx_begin_batch() { ++batch_depth_; }
 
 void Kernel::gfx_end_batch() {
   if (batch_depth_ == 0 || --batch_depth_ > 0) return;
-  // A batch in one colour, kept whole, is remembered by its hash.
+  paint_or_skip_batch();
+}
+
+void Kernel::paint_or_skip_batch() {
+  // Items in one colour are remembered by their hash. A batch too long to keep is taken in
+  // parts, each remembered alike: a repeated long batch gives the same parts again.
   const BatchTally t = batch_tally_;
-  const bool whole = !batch_spilled_ && !batch_.empty() && t.one_colour;
-  batch_spilled_ = false;
-  const uint64_t op = whole ? finish(mix(t.hash, static_cast<uint64_t>(static_cast<uint16_t>(t.colour)))) : 0;
+  const bool one_colour = !batch_.empty() && t.one_colour;
+  const uint64_t op = one_colour ? finish(mix(t.hash, static_cast<uint64_t>(static_cast<uint16_t>(t.colour)))) : 0;
   int left = 0, right = 0, bottom = 0, top = 0;
-  const bool remembered = whole && pixel_clip_box(left, right, bottom, top);
+  const bool remembered = one_colour && pixel_clip_box(left, right, bottom, top);
   const PaintKey key = solid_key(t.colour);
   // Pieces are clipped to the box as they are painted, lines before they are recorded.
   if (remembered && repaint_skips(key, op, !t.lines, left, right, bottom, top)) {
-    batch_.clear();
+    clear_batch();
     return;
   }
   flush_batch();

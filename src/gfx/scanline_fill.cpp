@@ -106,6 +106,7 @@ void Kernel::paint_span(int row, int first, int last, const FillPaint& paint) {
 void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
   if (colour == 0) return;
   if (batch_depth_ > 0) {
+    if (box_covered_in(colour)) return;
     double corners[16];
     for (int i = 0; i < count; ++i) {
       corners[2 * i] = points[i].x;

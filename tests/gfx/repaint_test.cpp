@@ -70,6 +70,19 @@ TEST(Repaint, WhatCameInBetweenShowsThrough) {
        [](Screen& s) {
          for (int k = 0; k < 3; ++k) s.line(100 + k, 80, 120, 90 - k, 1, 1000);
        }},
+      {"a batch of dashed wide lines, some alike",
+       [](Screen& s) {
+         const BatchScope batch(s.kernel);
+         s.kernel.gfx_set_line_style(4, 0);
+         for (int k = 0; k < 40; ++k) s.line(10, 10 + (k / 2) * 6, 200, 40 + (k / 2) * 6, 1, 25);
+         s.kernel.gfx_set_line_style(1, 0);
+       }},
+      {"dashed wide lines, unbatched",
+       [](Screen& s) {
+         s.kernel.gfx_set_line_style(6, 0);
+         for (int k = 0; k < 3; ++k) s.line(10, 30, 200, 130, 1, 31);
+         s.kernel.gfx_set_line_style(1, 0);
+       }},
   };
   const struct {
     const char* name;
@@ -79,6 +92,11 @@ TEST(Repaint, WhatCameInBetweenShowsThrough) {
       {"a line in the same colour", [](Screen& s) { s.line(0, 60, 220, 140, 1); }},
       {"a wide line in another colour", [](Screen& s) { s.line(0, 30, 220, 90, 2, 9); }},
       {"a fill in another colour", [](Screen& s) { s.fill(50, 50, 70, 150, solid(3)); }},
+      {"a fill in another colour, then one in the same colour apart",
+       [](Screen& s) {
+         s.fill(50, 50, 70, 150, solid(3));
+         s.fill(200, 2, 210, 8, solid(1));
+       }},
       {"an erasing fill", [](Screen& s) { s.fill(60, 40, 90, 90, solid(-1)); }},
       {"a path of glyph strokes",
        [](Screen& s) {
@@ -112,6 +130,16 @@ TEST(Repaint, ARepeatedFillTakesTheClipAndThePatternOfItsTime) {
   wide.fill(0, 0, 220, 160, solid(1));
   EXPECT_EQ(widened.surface.pixels(), wide.surface.pixels());
 
+  // So does the same dashed wide line.
+  Screen widened_dashes, wide_dashes;
+  for (Screen* s : {&widened_dashes, &wide_dashes}) s->kernel.gfx_set_line_style(4, 0);
+  widened_dashes.kernel.gfx_set_clip(45, 75, 45, 77);  // holds the line, not its pen
+  widened_dashes.line(50, 50, 70, 72, 1, 21);
+  widened_dashes.kernel.gfx_set_clip(0, 220, 0, 160);
+  widened_dashes.line(50, 50, 70, 72, 1, 21);
+  wide_dashes.line(50, 50, 70, 72, 1, 21);
+  EXPECT_EQ(widened_dashes.surface.pixels(), wide_dashes.surface.pixels());
+
   // A raster pattern changed in place (as RF does) paints its new cells.
   RasterPattern pattern;
   pattern.width = pattern.height = 2;
@@ -128,36 +156,52 @@ TEST(Repaint, ARepeatedFillTakesTheClipAndThePatternOfItsTime) {
 }
 
 TEST(Repaint, ABatchPaintsInTheOrderAsked) {
-  // Wide lines and one-pixel lines of two colours crossing, in and out of a
-  // batch.
+  // Wide lines, dashed or not, and one-pixel lines of three colours crossing, in
+  // and out of a batch, two drawn again over the others.
   auto draw = [](Screen& s) {
+    auto dashed = [&s] {
+      s.kernel.gfx_set_line_style(4, 0);
+      s.line(10, 120, 210, 125, 1, 7);
+      s.kernel.gfx_set_line_style(1, 0);
+    };
+    dashed();
     s.line(10, 80, 210, 80, 1, 11);
     s.line(100, 10, 100, 150, 2);
     s.line(10, 10, 210, 150, 3, 5);
     s.line(10, 150, 210, 10, 1);
+    s.line(10, 10, 210, 150, 3, 5);  // again, over the line just drawn
+    dashed();                        // again, over the lines since
   };
-  Screen batched, plain;
-  {
-    const BatchScope batch(batched.kernel);
-    draw(batched);
+  // On an empty screen, and on one a fill covers in the first line's colour.
+  for (const bool covered : {false, true}) {
+    Screen batched, plain;
+    if (covered)
+      for (Screen* s : {&batched, &plain}) s->fill(-10, -10, 230, 170, solid(1));
+    {
+      const BatchScope batch(batched.kernel);
+      draw(batched);
+    }
+    draw(plain);
+    EXPECT_EQ(batched.surface.pixels(), plain.surface.pixels()) << (covered ? "covered" : "empty");
+    EXPECT_EQ(plain.surface.pixel(100, 160 - 80),
+              2);  // the thin line lies over the wide one
   }
-  draw(plain);
-  EXPECT_EQ(batched.surface.pixels(), plain.surface.pixels());
-  EXPECT_EQ(plain.surface.pixel(100, 160 - 80),
-            2);  // the thin line lies over the wide one
 }
 
 TEST(Repaint, ABatchOfOverlappingPiecesPaintsWhatTheyPaintOneByOne) {
   // A batch paints the pieces of its wide lines together, each pixel once: the
   // pixels they give one by one, for each kind of end, at every angle,
   // overlapping or apart, some reaching past the screen, with a pen wider than
-  // the screen and with a narrower one.
-  for (double width : {2000.0, 15.0}) {
+  // the screen, one wide enough that whole blocks of rows are held already, and
+  // a narrower one.
+  for (double width : {2000.0, 90.0, 15.0}) {
     for (LineEnd end : {LineEnd::butt, LineEnd::square, LineEnd::triangular, LineEnd::round}) {
       for (double angle : {0.0, 17.0, 45.0, 90.0, 123.0}) {
         const double dx = std::cos(angle * M_PI / 180), dy = std::sin(angle * M_PI / 180);
         auto hatch = [&](Screen& s) {
-          for (int k = 0; k < 12; ++k) {
+          // The first four lines twice over: a batch keeps one of each piece.
+          for (int i = 0; i < 16; ++i) {
+            const int k = i % 12;
             const double t = 9.7 * k - 40, from = k % 3 == 0 ? -300 : 3 * k, to = from + 11 + 5 * (k % 4);
             const double x = 110 - t * dy, y = 80 + t * dx;
             s.kernel.stroke_pen.attributes.end = end;
@@ -175,6 +219,26 @@ TEST(Repaint, ABatchOfOverlappingPiecesPaintsWhatTheyPaintOneByOne) {
       }
     }
   }
+}
+
+TEST(Repaint, PiecesPaintedTogetherPassOverOnlyWhatTheirOwnBatchHolds) {
+  // A batch leaves a wide band, a line in another colour crosses it, and a second batch
+  // paints a narrower band within the first: it covers the line wherever the two meet.
+  Screen batched, plain;
+  for (Screen* s : {&batched, &plain}) {
+    {
+      const BatchScope batch(s->kernel);
+      s->line(20, 80, 200, 80, 1, 120);
+      s->line(30, 80, 190, 80, 1, 110);  // within the first
+    }
+    s->line(0, 30, 220, 130, 2);
+  }
+  {
+    const BatchScope batch(batched.kernel);
+    batched.line(40, 80, 180, 80, 1, 100);
+  }
+  plain.line(40, 80, 180, 80, 1, 100);
+  EXPECT_EQ(batched.surface.pixels(), plain.surface.pixels());
 }
 
 }  // namespace
