@@ -1,0 +1,549 @@
+// Vector pages written as the drawing comes: SVG and PDF, written here directly. Both are
+// plain text around a few path operators; streaming them needs no library, keeps memory
+// flat (a library that builds each page in memory does not) and costs a fraction of the time.
+#include "platform/vector_document.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "core/convert.h"
+
+namespace penscope {
+
+// ---- What every format shares: joined runs of lines, numbers, output ----
+
+int64_t VectorDocument::units(double millimetres) {
+  // Rounded to the nearest unit; a point far off the page keeps a size every reader takes.
+  constexpr double kFarthest = 1e12;
+  const double v = std::fmin(std::fmax(millimetres * kUnitsPerMillimetre, -kFarthest), kFarthest);
+  return truncate_to<int64_t>(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+void VectorDocument::begin_page(double width, double height, Rgb background) {
+  page_height_ = units(height);
+  open_page(units(width), page_height_, background);
+  in_page_ = true;
+}
+
+void VectorDocument::clip(const PageBox* box) {
+  flush_run();
+  set_clip(box);
+}
+
+void VectorDocument::line(PagePoint from, PagePoint to, const StrokeLook& look) {
+  const UnitPoint a{units(from.x), units(from.y)}, b{units(to.x), units(to.y)};
+  if (!run_.empty() && run_.back() == a && run_look_ == look && run_.size() < kLongestRun) {
+    if (!(b == a)) run_.push_back(b);
+    return;
+  }
+  flush_run();
+  run_look_ = look;
+  run_.push_back(a);
+  run_.push_back(b);
+}
+
+void VectorDocument::fill(const PagePoint* points, const size_t* ring_ends, size_t rings, bool even_odd,
+                          Rgb colour) {
+  flush_run();
+  fill_points_.clear();
+  fill_ends_.clear();
+  size_t start = 0;
+  for (size_t r = 0; r < rings; ++r) {
+    for (size_t i = start; i < ring_ends[r]; ++i) {
+      const UnitPoint p{units(points[i].x), units(points[i].y)};
+      if (i == start || !(p == fill_points_.back())) fill_points_.push_back(p);
+    }
+    if (fill_ends_.empty() ? !fill_points_.empty() : fill_points_.size() > fill_ends_.back())
+      fill_ends_.push_back(fill_points_.size());
+    start = ring_ends[r];
+  }
+  if (!fill_ends_.empty()) put_fill(fill_points_, fill_ends_, even_odd, colour);
+}
+
+void VectorDocument::end_page() {
+  flush_run();
+  if (in_page_) close_page();
+  in_page_ = false;
+}
+
+int VectorDocument::finish() {
+  end_page();
+  close_document();
+  flush();
+  if (std::fflush(out_) != 0) fail(errno != 0 ? errno : EIO);
+  return error_;
+}
+
+void VectorDocument::flush_run() {
+  if (run_.size() >= 2) put_run(run_look_, run_.data(), run_.size());
+  run_.clear();
+}
+
+void VectorDocument::emit(const char* data, size_t size) {
+  if (error_ != 0 || size == 0) return;
+  if (std::fwrite(data, 1, size, out_) != size) fail(errno != 0 ? errno : EIO);
+  file_bytes_ += size;
+}
+
+void VectorDocument::flush() {
+  const size_t n = buffered_;
+  buffered_ = 0;
+  emit(buffer_, n);
+}
+
+void VectorDocument::put(const char* text, size_t size) {
+  if (size > sizeof buffer_ - buffered_) {
+    flush();
+    if (size > sizeof buffer_) return emit(text, size);
+  }
+  std::memcpy(buffer_ + buffered_, text, size);
+  buffered_ += size;
+}
+
+void VectorDocument::put(const char* text) { put(text, std::strlen(text)); }
+
+void VectorDocument::put_number(int64_t value) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  const bool negative = value < 0;
+  uint64_t v = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (negative) *--p = '-';
+  put(p, static_cast<size_t>(end - p));
+}
+
+void VectorDocument::put_hundredths(int64_t value) {
+  if (value < 0) {
+    put_byte('-');
+    value = -value;
+  }
+  put_number(value / 100);
+  const int cents = static_cast<int>(value % 100);
+  if (cents == 0) return;
+  const char text[3] = {'.', static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10)};
+  put(text, cents % 10 == 0 ? 2 : 3);
+}
+
+void VectorDocument::put_colour_hex(Rgb colour) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const char text[7] = {'#',
+                        kHex[colour.r >> 4], kHex[colour.r & 15],
+                        kHex[colour.g >> 4], kHex[colour.g & 15],
+                        kHex[colour.b >> 4], kHex[colour.b & 15]};
+  put(text, sizeof text);
+}
+
+namespace {
+
+const char* end_name(StrokeEnd end) {
+  switch (end) {
+    case StrokeEnd::butt: return "butt";
+    case StrokeEnd::square: return "square";
+    case StrokeEnd::round: break;
+  }
+  return "round";
+}
+
+const char* join_name(StrokeJoin join) {
+  switch (join) {
+    case StrokeJoin::miter: return "miter";
+    case StrokeJoin::bevel: return "bevel";
+    case StrokeJoin::round: break;
+  }
+  return "round";
+}
+
+// ---- SVG: one page, in hundredths of a millimetre, y down ----
+
+class SvgDocument final : public VectorDocument {
+ public:
+  explicit SvgDocument(std::FILE* out) : VectorDocument(out) {}
+
+ private:
+  void open_page(int64_t width, int64_t height, Rgb background) override {
+    put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
+    put_hundredths(width);
+    put("mm\" height=\"");
+    put_hundredths(height);
+    put("mm\" viewBox=\"0 0 ");
+    put_number(width);
+    put_byte(' ');
+    put_number(height);
+    put("\">\n<rect width=\"");
+    put_number(width);
+    put("\" height=\"");
+    put_number(height);
+    put("\" fill=\"");
+    put_colour_hex(background);
+    put("\"/>\n");
+  }
+
+  void set_clip(const PageBox* box) override {
+    const bool same = box ? clip_open_ && *box == clip_ : !clip_open_;
+    if (same) return;
+    close_look();
+    if (clip_open_) put("</g>\n");
+    clip_open_ = box != nullptr;
+    if (!box) return;
+    clip_ = *box;
+    const int64_t x0 = units(box->x_min), x1 = units(box->x_max);
+    const int64_t y0 = page_height_ - units(box->y_max), y1 = page_height_ - units(box->y_min);
+    put("<clipPath id=\"c");
+    put_number(++clips_);
+    put("\"><rect x=\"");
+    put_number(x0);
+    put("\" y=\"");
+    put_number(y0);
+    put("\" width=\"");
+    put_number(x1 > x0 ? x1 - x0 : 0);
+    put("\" height=\"");
+    put_number(y1 > y0 ? y1 - y0 : 0);
+    put("\"/></clipPath>\n<g clip-path=\"url(#c");
+    put_number(clips_);
+    put(")\">\n");
+  }
+
+  void put_run(const StrokeLook& look, const UnitPoint* points, size_t count) override {
+    if (!look_open_ || !(look == look_)) {
+      close_look();
+      look_ = look;
+      look_open_ = true;
+      put("<g fill=\"none\" stroke=\"");
+      put_colour_hex(look.colour);
+      put("\" stroke-width=\"");
+      put_number(units(look.width));
+      put("\" stroke-linecap=\"");
+      put(end_name(look.end));
+      put("\" stroke-linejoin=\"");
+      put(join_name(look.join));
+      if (look.join == StrokeJoin::miter) {
+        put("\" stroke-miterlimit=\"");
+        put_hundredths(units(look.miter_limit / kUnitsPerMillimetre));
+      }
+      put("\">\n");
+    }
+    put("<path d=\"");
+    put_ring(points, count);
+    put("\"/>\n");
+  }
+
+  void put_fill(const std::vector<UnitPoint>& points, const std::vector<size_t>& ring_ends, bool even_odd,
+                Rgb colour) override {
+    close_look();
+    put("<path fill=\"");
+    put_colour_hex(colour);
+    if (even_odd) put("\" fill-rule=\"evenodd");
+    put("\" d=\"");
+    size_t start = 0;
+    for (size_t end : ring_ends) {
+      put_ring(points.data() + start, end - start);
+      put_byte('z');
+      start = end;
+    }
+    put("\"/>\n");
+  }
+
+  void close_page() override {
+    close_look();
+    if (clip_open_) put("</g>\n");
+    clip_open_ = false;
+    put("</svg>\n");
+  }
+  void close_document() override {}
+
+  // "M x y" and relative steps: a minus sign separates numbers as well as a space.
+  void put_ring(const UnitPoint* points, size_t count) {
+    put_byte('M');
+    put_number(points[0].x);
+    put_byte(' ');
+    put_number(page_height_ - points[0].y);
+    if (count < 2) return;
+    put_byte('l');
+    for (size_t i = 1; i < count; ++i) {
+      const int64_t dx = points[i].x - points[i - 1].x, dy = points[i - 1].y - points[i].y;
+      if (i > 1 && dx >= 0) put_byte(' ');
+      put_number(dx);
+      if (dy >= 0) put_byte(' ');
+      put_number(dy);
+    }
+  }
+
+  void close_look() {
+    if (look_open_) put("</g>\n");
+    look_open_ = false;
+  }
+
+  bool look_open_ = false;
+  StrokeLook look_;
+  bool clip_open_ = false;
+  PageBox clip_{};
+  int64_t clips_ = 0;
+};
+
+// ---- PDF: pages in points, drawn in hundredths of a millimetre, y up ----
+
+class PdfDocument final : public VectorDocument {
+ public:
+  explicit PdfDocument(std::FILE* out) : VectorDocument(out) {
+    put("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    offsets_.push_back(0);  // object 0, free
+    offsets_.push_back(0);  // 1: the catalogue, written last
+    offsets_.push_back(0);  // 2: the page tree, written last
+  }
+  ~PdfDocument() override {
+    if (compressing_) deflateEnd(&zs_);
+  }
+
+  void keep_page(bool keep) override {
+    if (waiting_.empty()) return;
+    if (keep) kept_.push_back(waiting_.front());
+    waiting_.erase(waiting_.begin());
+  }
+
+ private:
+  // Points per unit (a hundredth of a millimetre).
+  static constexpr double kPointsPerUnit = 72.0 / 2540.0;
+
+  struct Page {
+    int content;    // object number of its content stream
+    double width, height;  // points
+  };
+
+  int begin_object() {
+    flush();
+    offsets_.push_back(file_bytes_);
+    const int number = static_cast<int>(offsets_.size()) - 1;
+    put_number(number);
+    put(" 0 obj\n");
+    return number;
+  }
+
+  void put_decimal(double v) {
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%.4f", v);
+    if (n > 0) put(text, static_cast<size_t>(n));
+  }
+
+  void open_page(int64_t width, int64_t height, Rgb background) override {
+    page_ = {0, static_cast<double>(width) * kPointsPerUnit, static_cast<double>(height) * kPointsPerUnit};
+    page_.content = begin_object();
+    put("<< /Length ");
+    put_number(page_.content + 1);
+    put(" 0 R /Filter /FlateDecode >>\nstream\n");
+    flush();
+    stream_start_ = file_bytes_;
+    std::memset(&zs_, 0, sizeof zs_);
+    // The fastest level: page contents are long runs of small numbers, which it already
+    // makes four to five times smaller.
+    if (deflateInit(&zs_, Z_BEST_SPEED) != Z_OK) fail(ENOMEM);
+    compressing_ = true;
+    put("0.0283465 0 0 0.0283465 0 0 cm\n");
+    set_fill_colour(background);
+    put("0 0 ");
+    put_number(width);
+    put_byte(' ');
+    put_number(height);
+    put(" re f\nq\n");
+    look_known_ = false;
+    clipped_ = false;
+  }
+
+  void set_clip(const PageBox* box) override {
+    const bool same = box ? clipped_ && *box == clip_ : !clipped_;
+    if (same) return;
+    // A clip can only shrink within q ... Q: the state before it comes back, colours too.
+    put("Q q\n");
+    look_known_ = false;
+    fill_known_ = false;
+    clipped_ = box != nullptr;
+    if (!box) return;
+    clip_ = *box;
+    const int64_t x0 = units(box->x_min), x1 = units(box->x_max), y0 = units(box->y_min), y1 = units(box->y_max);
+    put_number(x0);
+    put_byte(' ');
+    put_number(y0);
+    put_byte(' ');
+    put_number(x1 > x0 ? x1 - x0 : 0);
+    put_byte(' ');
+    put_number(y1 > y0 ? y1 - y0 : 0);
+    put(" re W n\n");
+  }
+
+  void put_colour(Rgb c) {
+    put_decimal(c.r / 255.0);
+    put_byte(' ');
+    put_decimal(c.g / 255.0);
+    put_byte(' ');
+    put_decimal(c.b / 255.0);
+  }
+  void set_fill_colour(Rgb c) {
+    if (fill_known_ && c == fill_colour_) return;
+    put_colour(c);
+    put(" rg\n");
+    fill_colour_ = c;
+    fill_known_ = true;
+  }
+
+  void put_run(const StrokeLook& look, const UnitPoint* points, size_t count) override {
+    if (!look_known_ || !(look.colour == look_.colour)) {
+      put_colour(look.colour);
+      put(" RG\n");
+    }
+    if (!look_known_ || look.width != look_.width) {
+      put_number(units(look.width));
+      put(" w\n");
+    }
+    if (!look_known_ || look.end != look_.end) {
+      put_number(look.end == StrokeEnd::butt ? 0 : look.end == StrokeEnd::round ? 1 : 2);
+      put(" J\n");
+    }
+    if (!look_known_ || look.join != look_.join || look.miter_limit != look_.miter_limit) {
+      put_number(look.join == StrokeJoin::miter ? 0 : look.join == StrokeJoin::round ? 1 : 2);
+      put(" j ");
+      put_decimal(look.miter_limit < 1 ? 1 : look.miter_limit);
+      put(" M\n");
+    }
+    look_ = look;
+    look_known_ = true;
+    put_path(points, count);
+    put("S\n");
+  }
+
+  void put_fill(const std::vector<UnitPoint>& points, const std::vector<size_t>& ring_ends, bool even_odd,
+                Rgb colour) override {
+    set_fill_colour(colour);
+    size_t start = 0;
+    for (size_t end : ring_ends) {
+      put_path(points.data() + start, end - start);
+      put("h\n");
+      start = end;
+    }
+    put(even_odd ? "f*\n" : "f\n");
+  }
+
+  void put_path(const UnitPoint* points, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      put_number(points[i].x);
+      put_byte(' ');
+      put_number(points[i].y);
+      put(i == 0 ? " m\n" : " l\n");
+    }
+    // A dot: a line of no length, which round ends draw as a disc.
+    if (count == 1) {
+      put_number(points[0].x);
+      put_byte(' ');
+      put_number(points[0].y);
+      put(" l\n");
+    }
+  }
+
+  void close_page() override {
+    put("Q\n");
+    flush();
+    finish_stream();
+    const uint64_t length = file_bytes_ - stream_start_;
+    put("\nendstream\nendobj\n");
+    begin_object();
+    put_number(static_cast<int64_t>(length));
+    put("\nendobj\n");
+    waiting_.push_back(page_);
+  }
+
+  void emit(const char* data, size_t size) override {
+    if (!compressing_) return VectorDocument::emit(data, size);
+    zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    zs_.avail_in = static_cast<uInt>(size);
+    deflate_out(Z_NO_FLUSH);
+  }
+
+  void deflate_out(int flush_mode) {
+    unsigned char out[1 << 16];
+    do {
+      zs_.next_out = out;
+      zs_.avail_out = sizeof out;
+      const int status = deflate(&zs_, flush_mode);
+      if (status == Z_STREAM_ERROR) fail(EIO);
+      VectorDocument::emit(reinterpret_cast<const char*>(out), sizeof out - zs_.avail_out);
+      if (status == Z_STREAM_END) break;
+    } while (zs_.avail_out == 0 || (flush_mode == Z_FINISH && error() == 0));
+  }
+
+  void finish_stream() {
+    zs_.next_in = nullptr;
+    zs_.avail_in = 0;
+    deflate_out(Z_FINISH);
+    deflateEnd(&zs_);
+    compressing_ = false;
+  }
+
+  void close_document() override {
+    // The pages kept, then the tree and the catalogue, then the table of where each is.
+    std::vector<int> pages;
+    for (const Page& page : kept_) {
+      pages.push_back(begin_object());
+      put("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ");
+      put_decimal(page.width);
+      put_byte(' ');
+      put_decimal(page.height);
+      put("] /Contents ");
+      put_number(page.content);
+      put(" 0 R /Resources << >> >>\nendobj\n");
+    }
+    flush();
+    offsets_[2] = file_bytes_;
+    put("2 0 obj\n<< /Type /Pages /Kids [");
+    for (int p : pages) {
+      put_number(p);
+      put(" 0 R ");
+    }
+    put("] /Count ");
+    put_number(static_cast<int64_t>(pages.size()));
+    put(" >>\nendobj\n");
+    flush();
+    offsets_[1] = file_bytes_;
+    put("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    flush();
+    const uint64_t xref = file_bytes_;
+    put("xref\n0 ");
+    put_number(static_cast<int64_t>(offsets_.size()));
+    put("\n0000000000 65535 f \n");
+    for (size_t i = 1; i < offsets_.size(); ++i) {
+      char entry[32];
+      std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[i]));
+      put(entry, 20);
+    }
+    put("trailer\n<< /Size ");
+    put_number(static_cast<int64_t>(offsets_.size()));
+    put(" /Root 1 0 R >>\nstartxref\n");
+    put_number(static_cast<int64_t>(xref));
+    put("\n%%EOF\n");
+  }
+
+  std::vector<uint64_t> offsets_;  // of each object, by number
+  std::vector<Page> waiting_, kept_;
+  Page page_{};
+  z_stream zs_{};
+  bool compressing_ = false;
+  uint64_t stream_start_ = 0;
+  bool look_known_ = false, fill_known_ = false;
+  StrokeLook look_;
+  Rgb fill_colour_;
+  bool clipped_ = false;
+  PageBox clip_{};
+};
+
+}  // namespace
+
+std::unique_ptr<VectorDocument> VectorDocument::make(VectorFormat format, std::FILE* out) {
+  if (format == VectorFormat::pdf) return std::make_unique<PdfDocument>(out);
+  return std::make_unique<SvgDocument>(out);
+}
+
+}  // namespace penscope
