@@ -249,7 +249,10 @@ class PngPages final : public PageSink {
   // Where page `number`'s file will be (for a temporary file beside it), and whether pages
   // go to a stream (standard output, a device) rather than to files of their own.
   std::string page_path(int number) const;
-  bool streamed() const { return target_ == Target::standard_output || target_ == Target::device; }
+  bool streamed() const {
+    const Target t = target_ == Target::document ? stream_target_ : target_;
+    return t == Target::standard_output || t == Target::device;
+  }
 
   int pages_written() const { return written_; }
   bool all_blank() const { return !drawn_page_written_; }  // no page written shows anything
@@ -630,6 +633,8 @@ class VectorPages final : public DrawingObserver, public PageSink, public PageDo
   static int close(Written& w, bool remove);
   // The document's bytes onto `path` or standard output.
   static int copy_out(std::FILE* from, const std::string& path, bool to_stdout);
+  // The finished file `temporary` becomes `path`; 0 or the errno.
+  static int move_into_place(const std::string& temporary, const std::string& path);
 
   PageFormat format_;
   PngPages& files_;

@@ -1,6 +1,7 @@
 // SVG and PDF pages: the kernel's strokes and areas, clipped and dashed as the screen shows
 // them, at the paper's true size in millimetres.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,20 @@ std::FILE* file_beside(const std::string& final_path, std::string& name) {
 }
 
 }  // namespace
+
+int VectorPages::move_into_place(const std::string& temporary, const std::string& path) {
+  // Never renamed over anything but a regular file: a device or a pipe takes the bytes.
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    std::FILE* from = std::fopen(temporary.c_str(), "rb");
+    if (!from) return errno != 0 ? errno : EIO;
+    const int error = copy_out(from, path, false);
+    std::fclose(from);
+    unlink(temporary.c_str());
+    return error;
+  }
+  return std::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
 
 VectorPages::VectorPages(PageFormat format, PngPages& files, bool light)
     : format_(format), files_(files), light_(light) {}
@@ -155,9 +170,7 @@ std::string VectorPages::place(const std::string& path, bool to_stdout) {
   int error = w.error;
   if (error == 0 && w.temporary.empty()) {
     error = copy_out(w.file, path, to_stdout);
-  } else if (error == 0 && std::rename(w.temporary.c_str(), path.c_str()) != 0) {
-    error = errno;
-  } else if (error == 0) {
+  } else if (error == 0 && (error = move_into_place(w.temporary, path)) == 0) {
     w.temporary.clear();  // it is the page's file now
   }
   close(w, true);
@@ -184,11 +197,8 @@ std::string VectorPages::finish(const std::string& path, bool to_stdout) {
   document_.reset();
   if (error == 0 && current_.temporary.empty()) {
     error = copy_out(current_.file, path, to_stdout);
-  } else if (error == 0 && close(current_, false) == 0) {
-    if (std::rename(current_.temporary.c_str(), path.c_str()) != 0)
-      error = errno;
-    else
-      current_.temporary.clear();
+  } else if (error == 0 && close(current_, false) == 0 && (error = move_into_place(current_.temporary, path)) == 0) {
+    current_.temporary.clear();
   }
   if (error == 0) error = current_.error;
   close(current_, true);
