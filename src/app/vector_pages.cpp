@@ -228,7 +228,8 @@ Rgb VectorPages::colour(int index) const {
 StrokeLook VectorPages::look_of(const StrokeInk& ink) const {
   StrokeLook look;
   look.colour = colour(ink.colour);
-  if (!ink.wide) return look;  // a plotter's pen: 0.35 mm, round
+  look.width = kPlotterPenMillimetres;
+  if (!ink.wide) return look;  // a plotter's pen, round
   // The pen is round on the paper: its width is the same from either axis.
   look.width = std::max(2 * ink.radius_x * kx_, kFinestPenMillimetres);
   switch (ink.attributes.end) {

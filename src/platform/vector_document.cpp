@@ -342,7 +342,7 @@ class PdfDocument final : public VectorDocument {
     std::memset(&zs_, 0, sizeof zs_);
     // The fastest level: page contents are long runs of small numbers, which it already
     // makes four to five times smaller.
-    if (deflateInit(&zs_, Z_BEST_SPEED) != Z_OK) fail(ENOMEM);
+    if (deflateInit2(&zs_, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) fail(ENOMEM);
     compressing_ = true;
     put("0.0283465 0 0 0.0283465 0 0 cm\n");
     set_fill_colour(background);
