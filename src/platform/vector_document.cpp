@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/convert.h"
@@ -119,16 +120,26 @@ void VectorDocument::put_number(int64_t value) {
   put(p, static_cast<size_t>(end - p));
 }
 
-void VectorDocument::put_hundredths(int64_t value) {
+void VectorDocument::put_fixed(int64_t value, int decimals) {
   if (value < 0) {
     put_byte('-');
-    value = -value;
+    value = value == INT64_MIN ? INT64_MAX : -value;
   }
-  put_number(value / 100);
-  const int cents = static_cast<int>(value % 100);
-  if (cents == 0) return;
-  const char text[3] = {'.', static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10)};
-  put(text, cents % 10 == 0 ? 2 : 3);
+  int64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  put_number(value / scale);
+  int64_t fraction = value % scale;
+  if (fraction == 0) return;
+  // The decimals without their trailing zeros, written without the locale's say.
+  while (fraction % 10 == 0) {
+    fraction /= 10;
+    scale /= 10;
+  }
+  char digits[20];
+  int n = 0;
+  for (int64_t s = scale / 10; s > 0; s /= 10) digits[n++] = static_cast<char>('0' + fraction / s % 10);
+  put_byte('.');
+  put(digits, static_cast<size_t>(n));
 }
 
 void VectorDocument::put_colour_hex(Rgb colour) {
@@ -225,7 +236,7 @@ class SvgDocument final : public VectorDocument {
       put(join_name(look.join));
       if (look.join == StrokeJoin::miter) {
         put("\" stroke-miterlimit=\"");
-        put_hundredths(units(look.miter_limit / kUnitsPerMillimetre));
+        put_hundredths(units(look.miter_limit));
       }
       put("\">\n");
     }
@@ -325,11 +336,7 @@ class PdfDocument final : public VectorDocument {
     return number;
   }
 
-  void put_decimal(double v) {
-    char text[32];
-    const int n = std::snprintf(text, sizeof text, "%.4f", v);
-    if (n > 0) put(text, static_cast<size_t>(n));
-  }
+  void put_decimal(double v) { put_fixed(truncate_to<int64_t>(std::round(v * 10000)), 4); }
 
   void open_page(int64_t width, int64_t height, Rgb background) override {
     page_ = {0, static_cast<double>(width) * kPointsPerUnit, static_cast<double>(height) * kPointsPerUnit};
@@ -345,6 +352,7 @@ class PdfDocument final : public VectorDocument {
     if (deflateInit2(&zs_, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) fail(ENOMEM);
     compressing_ = true;
     put("0.0283465 0 0 0.0283465 0 0 cm\n");
+    fill_known_ = false;  // a page's contents start from the default state
     set_fill_colour(background);
     put("0 0 ");
     put_number(width);

@@ -99,8 +99,9 @@ class VectorDocument {
   void put(const std::string& text) { put(text.data(), text.size()); }
   void put(const char* text);
   void put_number(int64_t value);
-  // A value in hundredths with its decimals ("279.4" for 27940).
-  void put_hundredths(int64_t value);
+  // A value in units of 10^-decimals with its decimals ("279.4" for 27940, 2).
+  void put_fixed(int64_t value, int decimals);
+  void put_hundredths(int64_t value) { put_fixed(value, 2); }
   void put_colour_hex(Rgb colour);  // "#rrggbb" 
   void put_byte(char c) {
     if (buffered_ == sizeof buffer_) flush();
