@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -178,6 +179,15 @@ class SvgDocument final : public VectorDocument {
   explicit SvgDocument(std::FILE* out) : VectorDocument(out) {}
 
  private:
+  static constexpr double kLongestPiece = 2.2;  // radians
+  static constexpr double kLongestStep = 0.8;   // radians: an arc's chords turn less
+
+  struct Arc {
+    double cx = 0, cy = 0, r = 0;
+    double turn = 0;  // radians swept, whichever way
+    bool counterclockwise = false;
+  };
+
   void open_page(int64_t width, int64_t height, Rgb background) override {
     put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
     put_hundredths(width);
@@ -199,7 +209,7 @@ class SvgDocument final : public VectorDocument {
   void set_clip(const PageBox* box) override {
     const bool same = box ? clip_open_ && *box == clip_ : !clip_open_;
     if (same) return;
-    close_look();
+    close_group();
     if (clip_open_) put("</g>\n");
     clip_open_ = box != nullptr;
     if (!box) return;
@@ -221,11 +231,14 @@ class SvgDocument final : public VectorDocument {
     put(")\">\n");
   }
 
+  // Runs in one look share a group with its stroke; in it, a run that goes once round a
+  // circle is that circle, and the others are subpaths of path elements of up to
+  // kPathPoints points.
   void put_run(const StrokeLook& look, const UnitPoint* points, size_t count) override {
-    if (!look_open_ || !(look == look_)) {
-      close_look();
+    if (!group_open_ || !(look == look_)) {
+      close_group();
       look_ = look;
-      look_open_ = true;
+      group_open_ = true;
       put("<g fill=\"none\" stroke=\"");
       put_colour_hex(look.colour);
       put("\" stroke-width=\"");
@@ -240,21 +253,54 @@ class SvgDocument final : public VectorDocument {
       }
       put("\">\n");
     }
-    put("<path d=\"");
-    put_ring(points, count);
-    put("\"/>\n");
+    const int64_t tolerance = arc_tolerance(units(look.width));
+    Arc circle;
+    if (whole_circle(points, count, static_cast<double>(tolerance), circle)) {
+      close_path();
+      put("<circle cx=\"");
+      put_number(units(circle.cx / kUnitsPerMillimetre));
+      put("\" cy=\"");
+      put_number(page_height_ - units(circle.cy / kUnitsPerMillimetre));
+      put("\" r=\"");
+      put_number(units(circle.r / kUnitsPerMillimetre));
+      put("\"/>\n");
+      return;
+    }
+    if (path_open_ && path_points_ > kPathPoints) close_path();
+    if (!path_open_) {
+      put("<path d=\"");
+      path_open_ = true;
+      path_points_ = 0;
+    }
+    // A run that ends where it began is closed, joined there rather than capped twice.
+    const bool closed = count > 3 && points[count - 1] == points[0];
+    put_ring(points, closed ? count - 1 : count, tolerance);
+    if (closed) put_byte('z');
+    path_points_ += count;
+  }
+
+  // Whether the run goes once round one circle, back to its first point.
+  static bool whole_circle(const UnitPoint* points, size_t count, double tolerance, Arc& circle) {
+    constexpr size_t kFewestChords = 6;
+    if (count <= kFewestChords) return false;
+    const double dx = static_cast<double>(points[count - 1].x - points[0].x);
+    const double dy = static_cast<double>(points[count - 1].y - points[0].y);
+    return std::sqrt(dx * dx + dy * dy) <= tolerance && on_one_arc(points, 0, count - 1, tolerance, circle) &&
+           circle.turn > 2 * M_PI - kLongestStep;
   }
 
   void put_fill(const std::vector<UnitPoint>& points, const std::vector<size_t>& ring_ends, bool even_odd,
                 Rgb colour) override {
-    close_look();
+    close_group();
     put("<path fill=\"");
     put_colour_hex(colour);
     if (even_odd) put("\" fill-rule=\"evenodd");
     put("\" d=\"");
     size_t start = 0;
     for (size_t end : ring_ends) {
-      put_ring(points.data() + start, end - start);
+      // A ring's closing point, if it repeats its first, is the 'z'.
+      const bool repeated = end - start > 2 && points[end - 1] == points[start];
+      put_ring(points.data() + start, end - start - (repeated ? 1 : 0), arc_tolerance(0));
       put_byte('z');
       start = end;
     }
@@ -262,36 +308,179 @@ class SvgDocument final : public VectorDocument {
   }
 
   void close_page() override {
-    close_look();
+    close_group();
     if (clip_open_) put("</g>\n");
     clip_open_ = false;
     put("</svg>\n");
   }
   void close_document() override {}
 
-  // "M x y" and relative steps: a minus sign separates numbers as well as a space.
-  void put_ring(const UnitPoint* points, size_t count) {
+  // "M x y", then relative steps: a line to each point, or an arc through a run of them
+  // that lie on one circle (the chords of a circle, an arc or a curve). Only a run whose
+  // chords all stay within `tolerance` units of its arc becomes one: the arc is the same
+  // drawing within that distance, in a tenth of the bytes.
+  void put_ring(const UnitPoint* points, size_t count, int64_t tolerance) {
     put_byte('M');
     put_number(points[0].x);
     put_byte(' ');
     put_number(page_height_ - points[0].y);
-    if (count < 2) return;
-    put_byte('l');
-    for (size_t i = 1; i < count; ++i) {
-      const int64_t dx = points[i].x - points[i - 1].x, dy = points[i - 1].y - points[i].y;
-      if (i > 1 && dx >= 0) put_byte(' ');
-      put_number(dx);
-      if (dy >= 0) put_byte(' ');
-      put_number(dy);
+    command_ = 'M';
+    size_t i = 0;
+    while (i + 1 < count) {
+      Arc arc;
+      const size_t end = longest_arc(points, count, i, static_cast<double>(tolerance), arc);
+      if (end == i) {
+        put_step('l', points[i], points[i + 1]);
+        ++i;
+        continue;
+      }
+      // In pieces of under half a turn (at most kLongestPiece and a chord's step): an
+      // arc's large-arc flag then is always 0.
+      const int pieces = static_cast<int>(arc.turn / kLongestPiece) + 1;
+      double turned = 0;
+      int piece = 1;
+      size_t from = i;
+      for (size_t k = i + 1; k < end; ++k) {
+        turned += step_angle(arc, points[k - 1], points[k]);
+        if (turned >= arc.turn * piece / pieces) {
+          put_arc(arc, points[from], points[k]);
+          from = k;
+          ++piece;
+        }
+      }
+      put_arc(arc, points[from], points[end]);
+      i = end;
     }
   }
 
-  void close_look() {
-    if (look_open_) put("</g>\n");
-    look_open_ = false;
+
+  // The circle through three points; false when they lie on a line.
+  static bool circle_through(const UnitPoint& a, const UnitPoint& b, const UnitPoint& c, Arc& arc) {
+    const double bx = static_cast<double>(b.x - a.x), by = static_cast<double>(b.y - a.y);
+    const double cx = static_cast<double>(c.x - a.x), cy = static_cast<double>(c.y - a.y);
+    const double d = 2 * (bx * cy - by * cx);
+    if (d == 0) return false;
+    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
+    arc.cx = static_cast<double>(a.x) + ux;
+    arc.cy = static_cast<double>(a.y) + uy;
+    arc.r = std::sqrt(ux * ux + uy * uy);
+    arc.counterclockwise = d > 0;
+    return true;
   }
 
-  bool look_open_ = false;
+  // Whether points first..last lie on the circle through three of them a third of the way
+  // apart, turning one way by at most a whole turn, every chord within `tolerance`.
+  static bool on_one_arc(const UnitPoint* p, size_t first, size_t last, double tolerance, Arc& arc) {
+    constexpr double kLargestRadius = 1e7;  // units: 100 m; beyond, the points are a line
+    const size_t third = (last - first) / 3;
+    if (!circle_through(p[first], p[first + third], p[last - third], arc) || !(arc.r < kLargestRadius))
+      return false;
+    double turn = 0;
+    double ax = static_cast<double>(p[first].x) - arc.cx, ay = static_cast<double>(p[first].y) - arc.cy;
+    for (size_t k = first + 1; k <= last; ++k) {
+      const double bx = static_cast<double>(p[k].x) - arc.cx, by = static_cast<double>(p[k].y) - arc.cy;
+      if (std::abs(std::sqrt(bx * bx + by * by) - arc.r) > tolerance) return false;
+      const double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
+      if ((cross > 0) != arc.counterclockwise || cross == 0) return false;
+      const double step = std::atan2(std::abs(cross), dot);
+      if (step > kLongestStep) return false;
+      // The chord's farthest distance from the arc, at its middle.
+      if (arc.r * (1 - std::cos(step / 2)) > tolerance) return false;
+      turn += step;
+      ax = bx;
+      ay = by;
+    }
+    arc.turn = turn;
+    return turn < 2 * M_PI + kLongestStep / 2;  // a whole turn and the rounding of its last point
+  }
+
+  // The farthest point from `first` that ends an arc of at least kFewestChords chords, or
+  // `first` when none does.
+  static size_t longest_arc(const UnitPoint* p, size_t count, size_t first, double tolerance, Arc& arc) {
+    constexpr size_t kFewestChords = 4;
+    if (first + kFewestChords >= count || !on_one_arc(p, first, first + kFewestChords, tolerance, arc)) return first;
+    size_t good = first + kFewestChords, step = kFewestChords;
+    Arc tried;
+    // Longer by doubling, then back by halves.
+    while (good + step < count && on_one_arc(p, first, good + step, tolerance, tried)) {
+      good += step;
+      arc = tried;
+      step *= 2;
+    }
+    for (step /= 2; step > 0; step /= 2)
+      if (good + step < count && on_one_arc(p, first, good + step, tolerance, tried)) {
+        good += step;
+        arc = tried;
+      }
+    return good;
+  }
+
+  // The angle the arc turns through from a to b.
+  static double step_angle(const Arc& arc, const UnitPoint& a, const UnitPoint& b) {
+    const double ax = static_cast<double>(a.x) - arc.cx, ay = static_cast<double>(a.y) - arc.cy;
+    const double bx = static_cast<double>(b.x) - arc.cx, by = static_cast<double>(b.y) - arc.cy;
+    return std::atan2(std::abs(ax * by - ay * bx), ax * bx + ay * by);
+  }
+
+  // A relative step of `command` from a to b, y turned down.
+  void put_step(char command, const UnitPoint& a, const UnitPoint& b) {
+    const int64_t dx = b.x - a.x, dy = a.y - b.y;
+    if (command_ != command) {
+      put_byte(command);
+      command_ = command;
+    } else if (dx >= 0) {
+      put_byte(' ');
+    }
+    put_number(dx);
+    if (dy >= 0) put_byte(' ');
+    put_number(dy);
+  }
+
+  void put_arc(const Arc& arc, const UnitPoint& a, const UnitPoint& b) {
+    const int64_t r = units(arc.r / kUnitsPerMillimetre);
+    if (command_ != 'a') {
+      put_byte('a');
+      command_ = 'a';
+    } else {
+      put_byte(' ');
+    }
+    put_number(r);
+    put_byte(' ');
+    put_number(r);
+    // Counterclockwise on the paper is counterclockwise on the page too: against SVG's
+    // positive angles, which turn from x towards y, down the page.
+    put(arc.counterclockwise ? " 0 0 0" : " 0 0 1");
+    const int64_t dx = b.x - a.x, dy = a.y - b.y;
+    if (dx >= 0) put_byte(' ');
+    put_number(dx);
+    if (dy >= 0) put_byte(' ');
+    put_number(dy);
+  }
+
+  void close_path() {
+    if (path_open_) put("\"/>\n");
+    path_open_ = false;
+  }
+  void close_group() {
+    close_path();
+    if (group_open_) put("</g>\n");
+    group_open_ = false;
+  }
+
+  // How far an arc may stray from the chords it stands for, in units: a quarter of the
+  // pen's width, at most 0.05 mm (two plotter units), never below the rounding of points.
+  static int64_t arc_tolerance(int64_t pen_width) {
+    constexpr int64_t kFarthest = 5, kNearest = 1;
+    return std::clamp(pen_width > 0 ? pen_width / 4 : kFarthest, kNearest, kFarthest);
+  }
+
+  static constexpr size_t kPathPoints = 8192;  // an attribute every XML reader takes
+
+  char command_ = 'M';  // the path command written last
+  bool group_open_ = false;
+  bool path_open_ = false;
+  size_t path_points_ = 0;
   StrokeLook look_;
   bool clip_open_ = false;
   PageBox clip_{};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,8 +44,8 @@ TEST(SvgDocument, WritesThePageInHundredthsOfAMillimetreWithConnectedLinesAsOneP
     doc.line({20, 10}, {20, 20}, kRed);    // continues the run
     doc.line({30, 30}, {30, 30}, kRed);    // a dot: a run of its own
     doc.line({30, 30}, {35.004, 30}, kBlue);  // another pen: another group
-    const PagePoint square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    const size_t ends[] = {4};
+    const PagePoint square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    const size_t ends[] = {5};
     doc.fill(square, ends, 1, true, {0, 170, 0});
   });
   EXPECT_EQ(svg,
@@ -53,8 +54,7 @@ TEST(SvgDocument, WritesThePageInHundredthsOfAMillimetreWithConnectedLinesAsOneP
             "<rect width=\"10000\" height=\"5000\" fill=\"#000000\"/>\n"
             "<g fill=\"none\" stroke=\"#aa0000\" stroke-width=\"35\" stroke-linecap=\"round\" "
             "stroke-linejoin=\"round\">\n"
-            "<path d=\"M1000 4000l1000 0 0-1000\"/>\n"
-            "<path d=\"M3000 2000l0 0\"/>\n"
+            "<path d=\"M1000 4000l1000 0 0-1000M3000 2000l0 0\"/>\n"
             "</g>\n"
             "<g fill=\"none\" stroke=\"#0000aa\" stroke-width=\"35\" stroke-linecap=\"round\" "
             "stroke-linejoin=\"round\">\n"
@@ -70,7 +70,45 @@ TEST(SvgDocument, ALongRunIsWrittenInPartsThatJoin) {
     doc.begin_page(100, 100, {0, 0, 0});
     for (int i = 0; i < 10000; ++i) doc.line({i * 0.01, 0}, {(i + 1) * 0.01, 0}, kRed);
   });
-  EXPECT_EQ(count(svg, "<path"), 3u);
+  EXPECT_EQ(count(svg, "M"), 3u);
+}
+
+// Chords that stay within a quarter of the pen (and 0.05 mm) of their circle are written as
+// arcs through the same points, in pieces of under half a turn, or once round as the circle
+// itself; coarser ones stay lines.
+TEST(SvgDocument, ChordsCloseToTheirCircleBecomeArcsThroughTheSamePoints) {
+  const struct Case {
+    double radius;   // mm
+    int chords;      // to the whole turn
+    double turns;    // drawn
+    const char* has;
+    size_t arcs;     // arc pieces
+  } cases[] = {
+      {10, 72, 1, "<circle cx=\"5000\" cy=\"5000\" r=\"1000\"/>", 0},  // CI's default 5 degree chords
+      {10, 72, 0.25, "M6000 5000a1000 1000 0 0 0-1000-1000\"", 1},
+      {10, 72, 0.75, "M6000 5000a1000 1000 0 0 0", 3},
+      {40, 72, 1, "<circle cx=\"5000\" cy=\"5000\" r=\"4000\"/>", 0},
+      {100, 72, 1, "M15000 5000l", 0},  // sagitta 0.095 mm
+      {10, 8, 1, "M6000 5000l", 0},     // an octagon stays one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.radius << " mm, " << c.chords << " chords");
+    const std::string svg = written(VectorFormat::svg, [&](VectorDocument& doc) {
+      doc.begin_page(200, 100, {0, 0, 0});
+      const int n = static_cast<int>(c.chords * c.turns);
+      for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * k / c.chords, b = 2 * M_PI * (k + 1) / c.chords;
+        doc.line({50 + c.radius * std::cos(a), 50 + c.radius * std::sin(a)},
+                 {50 + c.radius * std::cos(b), 50 + c.radius * std::sin(b)}, kRed);
+      }
+    });
+    EXPECT_NE(svg.find(c.has), std::string::npos) << svg;
+    // Counterclockwise, on the paper as on the page.
+    const std::string r = std::to_string(static_cast<int>(c.radius * 100));
+    EXPECT_EQ(count(svg, r + " " + r + " 0 0 0"), c.arcs) << svg;
+    EXPECT_EQ(count(svg, r + " " + r + " 0 0 1"), 0u) << svg;
+    EXPECT_EQ(svg.find("z\"/>") != std::string::npos, c.turns == 1 && c.arcs == 0 && svg.find("<circle") == std::string::npos);
+  }
 }
 
 TEST(SvgDocument, ClipsAreNestedGroupsAndTheDocumentIsWellFormed) {
