@@ -172,6 +172,142 @@ const char* join_name(StrokeJoin join) {
   return "round";
 }
 
+// ---- Arcs: chords that lie on one circle, found again ----
+
+// A plot draws circles, arcs and curves as chords. Where the chords of a run all stay within
+// a tolerance of one circle, a page draws the arc itself through the same points: the same
+// drawing within that distance, in a fraction of the bytes.
+
+using UnitPoint = VectorDocument::UnitPoint;
+
+struct Arc {
+  double cx = 0, cy = 0, r = 0;
+  double turn = 0;  // radians swept, whichever way
+  bool counterclockwise = false;
+};
+
+constexpr double kLongestStep = 0.8;  // radians: the chords of an arc turn less
+
+// How far an arc may stray from the chords it stands for, in units: a quarter of the pen's
+// width, at most 0.05 mm (two plotter units), never below the rounding of points.
+double arc_tolerance(int64_t pen_width) {
+  constexpr int64_t kFarthest = 5, kNearest = 1;
+  return static_cast<double>(std::clamp(pen_width > 0 ? pen_width / 4 : kFarthest, kNearest, kFarthest));
+}
+
+// The circle through three points; false when they lie on a line.
+bool circle_through(const UnitPoint& a, const UnitPoint& b, const UnitPoint& c, Arc& arc) {
+  const double bx = static_cast<double>(b.x - a.x), by = static_cast<double>(b.y - a.y);
+  const double cx = static_cast<double>(c.x - a.x), cy = static_cast<double>(c.y - a.y);
+  const double d = 2 * (bx * cy - by * cx);
+  if (d == 0) return false;
+  const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
+  arc.cx = static_cast<double>(a.x) + ux;
+  arc.cy = static_cast<double>(a.y) + uy;
+  arc.r = std::sqrt(ux * ux + uy * uy);
+  arc.counterclockwise = d > 0;
+  return true;
+}
+
+// The angle the arc turns through from a to b.
+double step_angle(const Arc& arc, const UnitPoint& a, const UnitPoint& b) {
+  const double ax = static_cast<double>(a.x) - arc.cx, ay = static_cast<double>(a.y) - arc.cy;
+  const double bx = static_cast<double>(b.x) - arc.cx, by = static_cast<double>(b.y) - arc.cy;
+  return std::atan2(std::abs(ax * by - ay * bx), ax * bx + ay * by);
+}
+
+// Whether points first..last lie on the circle through three of them a third of the way
+// apart, turning one way by at most a whole turn, every chord within `tolerance`.
+bool on_one_arc(const UnitPoint* p, size_t first, size_t last, double tolerance, Arc& arc) {
+  constexpr double kLargestRadius = 1e7;  // units: 100 m; beyond, the points are a line
+  const size_t third = (last - first) / 3;
+  if (!circle_through(p[first], p[first + third], p[last - third], arc) || !(arc.r < kLargestRadius)) return false;
+  // A chord strays from its arc by r (1 - cos(step / 2)) at its middle.
+  const double sagitta_cos = 1 - tolerance / arc.r;
+  const double least_cos = sagitta_cos > 0 ? 2 * sagitta_cos * sagitta_cos - 1 : -1;  // cos(step) at the most
+  const double longest_cos = std::cos(kLongestStep);
+  double turn = 0;
+  double ax = static_cast<double>(p[first].x) - arc.cx, ay = static_cast<double>(p[first].y) - arc.cy;
+  for (size_t k = first + 1; k <= last; ++k) {
+    const double bx = static_cast<double>(p[k].x) - arc.cx, by = static_cast<double>(p[k].y) - arc.cy;
+    const double length = std::sqrt(bx * bx + by * by);
+    if (std::abs(length - arc.r) > tolerance) return false;
+    const double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
+    if ((cross > 0) != arc.counterclockwise || cross == 0) return false;
+    const double cos_step = dot / (arc.r * arc.r);
+    if (cos_step < least_cos || cos_step < longest_cos) return false;
+    turn += std::atan2(std::abs(cross), dot);
+    ax = bx;
+    ay = by;
+  }
+  arc.turn = turn;
+  return turn < 2 * M_PI + kLongestStep / 2;  // a whole turn and the rounding of its last point
+}
+
+// The farthest point from `first` that ends an arc of at least four chords, or `first`
+// when none does.
+size_t longest_arc(const UnitPoint* p, size_t count, size_t first, double tolerance, Arc& arc) {
+  constexpr size_t kFewestChords = 4;
+  if (first + kFewestChords >= count || !on_one_arc(p, first, first + kFewestChords, tolerance, arc)) return first;
+  size_t good = first + kFewestChords, step = kFewestChords;
+  Arc tried;
+  // Longer by doubling, then back by halves.
+  while (good + step < count && on_one_arc(p, first, good + step, tolerance, tried)) {
+    good += step;
+    arc = tried;
+    step *= 2;
+  }
+  for (step /= 2; step > 0; step /= 2)
+    if (good + step < count && on_one_arc(p, first, good + step, tolerance, tried)) {
+      good += step;
+      arc = tried;
+    }
+  return good;
+}
+
+// Whether the run goes once round one circle, back to its first point.
+bool whole_circle(const UnitPoint* points, size_t count, double tolerance, Arc& circle) {
+  constexpr size_t kFewestChords = 6;
+  if (count <= kFewestChords) return false;
+  const double dx = static_cast<double>(points[count - 1].x - points[0].x);
+  const double dy = static_cast<double>(points[count - 1].y - points[0].y);
+  return std::sqrt(dx * dx + dy * dy) <= tolerance && on_one_arc(points, 0, count - 1, tolerance, circle) &&
+         circle.turn > 2 * M_PI - kLongestStep;
+}
+
+// A run as it is written: line(a, b) to each point not on an arc, piece(arc, a, b) for each
+// piece of an arc through a run of points, each piece at most `longest_piece` radians and
+// a chord's turn long.
+template <class Line, class Piece>
+void trace_run(const UnitPoint* points, size_t count, double tolerance, double longest_piece, Line&& line,
+               Piece&& piece) {
+  size_t i = 0;
+  while (i + 1 < count) {
+    Arc arc;
+    const size_t end = longest_arc(points, count, i, tolerance, arc);
+    if (end == i) {
+      line(points[i], points[i + 1]);
+      ++i;
+      continue;
+    }
+    const int pieces = static_cast<int>(arc.turn / longest_piece) + 1;
+    double turned = 0;
+    int next = 1;
+    size_t from = i;
+    for (size_t k = i + 1; k < end; ++k) {
+      turned += step_angle(arc, points[k - 1], points[k]);
+      if (turned >= arc.turn * next / pieces) {
+        piece(arc, points[from], points[k]);
+        from = k;
+        ++next;
+      }
+    }
+    piece(arc, points[from], points[end]);
+    i = end;
+  }
+}
+
 // ---- SVG: one page, in hundredths of a millimetre, y down ----
 
 class SvgDocument final : public VectorDocument {
@@ -179,15 +315,6 @@ class SvgDocument final : public VectorDocument {
   explicit SvgDocument(std::FILE* out) : VectorDocument(out) {}
 
  private:
-  static constexpr double kLongestPiece = 2.2;  // radians
-  static constexpr double kLongestStep = 0.8;   // radians: an arc's chords turn less
-
-  struct Arc {
-    double cx = 0, cy = 0, r = 0;
-    double turn = 0;  // radians swept, whichever way
-    bool counterclockwise = false;
-  };
-
   void open_page(int64_t width, int64_t height, Rgb background) override {
     put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
     put_hundredths(width);
@@ -253,9 +380,9 @@ class SvgDocument final : public VectorDocument {
       }
       put("\">\n");
     }
-    const int64_t tolerance = arc_tolerance(units(look.width));
+    const double tolerance = arc_tolerance(units(look.width));
     Arc circle;
-    if (whole_circle(points, count, static_cast<double>(tolerance), circle)) {
+    if (whole_circle(points, count, tolerance, circle)) {
       close_path();
       put("<circle cx=\"");
       put_number(units(circle.cx / kUnitsPerMillimetre));
@@ -277,16 +404,6 @@ class SvgDocument final : public VectorDocument {
     put_ring(points, closed ? count - 1 : count, tolerance);
     if (closed) put_byte('z');
     path_points_ += count;
-  }
-
-  // Whether the run goes once round one circle, back to its first point.
-  static bool whole_circle(const UnitPoint* points, size_t count, double tolerance, Arc& circle) {
-    constexpr size_t kFewestChords = 6;
-    if (count <= kFewestChords) return false;
-    const double dx = static_cast<double>(points[count - 1].x - points[0].x);
-    const double dy = static_cast<double>(points[count - 1].y - points[0].y);
-    return std::sqrt(dx * dx + dy * dy) <= tolerance && on_one_arc(points, 0, count - 1, tolerance, circle) &&
-           circle.turn > 2 * M_PI - kLongestStep;
   }
 
   void put_fill(const std::vector<UnitPoint>& points, const std::vector<size_t>& ring_ends, bool even_odd,
@@ -315,112 +432,20 @@ class SvgDocument final : public VectorDocument {
   }
   void close_document() override {}
 
-  // "M x y", then relative steps: a line to each point, or an arc through a run of them
-  // that lie on one circle (the chords of a circle, an arc or a curve). Only a run whose
-  // chords all stay within `tolerance` units of its arc becomes one: the arc is the same
-  // drawing within that distance, in a tenth of the bytes.
-  void put_ring(const UnitPoint* points, size_t count, int64_t tolerance) {
+  // In pieces of under half a turn (kLongestPiece and a chord's step): an arc's large-arc
+  // flag then is always 0.
+  static constexpr double kLongestPiece = 2.2;
+
+  // "M x y", then relative steps: lines, and arcs through the runs of points on one circle.
+  void put_ring(const UnitPoint* points, size_t count, double tolerance) {
     put_byte('M');
     put_number(points[0].x);
     put_byte(' ');
     put_number(page_height_ - points[0].y);
     command_ = 'M';
-    size_t i = 0;
-    while (i + 1 < count) {
-      Arc arc;
-      const size_t end = longest_arc(points, count, i, static_cast<double>(tolerance), arc);
-      if (end == i) {
-        put_step('l', points[i], points[i + 1]);
-        ++i;
-        continue;
-      }
-      // In pieces of under half a turn (at most kLongestPiece and a chord's step): an
-      // arc's large-arc flag then is always 0.
-      const int pieces = static_cast<int>(arc.turn / kLongestPiece) + 1;
-      double turned = 0;
-      int piece = 1;
-      size_t from = i;
-      for (size_t k = i + 1; k < end; ++k) {
-        turned += step_angle(arc, points[k - 1], points[k]);
-        if (turned >= arc.turn * piece / pieces) {
-          put_arc(arc, points[from], points[k]);
-          from = k;
-          ++piece;
-        }
-      }
-      put_arc(arc, points[from], points[end]);
-      i = end;
-    }
-  }
-
-
-  // The circle through three points; false when they lie on a line.
-  static bool circle_through(const UnitPoint& a, const UnitPoint& b, const UnitPoint& c, Arc& arc) {
-    const double bx = static_cast<double>(b.x - a.x), by = static_cast<double>(b.y - a.y);
-    const double cx = static_cast<double>(c.x - a.x), cy = static_cast<double>(c.y - a.y);
-    const double d = 2 * (bx * cy - by * cx);
-    if (d == 0) return false;
-    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-    const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
-    arc.cx = static_cast<double>(a.x) + ux;
-    arc.cy = static_cast<double>(a.y) + uy;
-    arc.r = std::sqrt(ux * ux + uy * uy);
-    arc.counterclockwise = d > 0;
-    return true;
-  }
-
-  // Whether points first..last lie on the circle through three of them a third of the way
-  // apart, turning one way by at most a whole turn, every chord within `tolerance`.
-  static bool on_one_arc(const UnitPoint* p, size_t first, size_t last, double tolerance, Arc& arc) {
-    constexpr double kLargestRadius = 1e7;  // units: 100 m; beyond, the points are a line
-    const size_t third = (last - first) / 3;
-    if (!circle_through(p[first], p[first + third], p[last - third], arc) || !(arc.r < kLargestRadius))
-      return false;
-    double turn = 0;
-    double ax = static_cast<double>(p[first].x) - arc.cx, ay = static_cast<double>(p[first].y) - arc.cy;
-    for (size_t k = first + 1; k <= last; ++k) {
-      const double bx = static_cast<double>(p[k].x) - arc.cx, by = static_cast<double>(p[k].y) - arc.cy;
-      if (std::abs(std::sqrt(bx * bx + by * by) - arc.r) > tolerance) return false;
-      const double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
-      if ((cross > 0) != arc.counterclockwise || cross == 0) return false;
-      const double step = std::atan2(std::abs(cross), dot);
-      if (step > kLongestStep) return false;
-      // The chord's farthest distance from the arc, at its middle.
-      if (arc.r * (1 - std::cos(step / 2)) > tolerance) return false;
-      turn += step;
-      ax = bx;
-      ay = by;
-    }
-    arc.turn = turn;
-    return turn < 2 * M_PI + kLongestStep / 2;  // a whole turn and the rounding of its last point
-  }
-
-  // The farthest point from `first` that ends an arc of at least kFewestChords chords, or
-  // `first` when none does.
-  static size_t longest_arc(const UnitPoint* p, size_t count, size_t first, double tolerance, Arc& arc) {
-    constexpr size_t kFewestChords = 4;
-    if (first + kFewestChords >= count || !on_one_arc(p, first, first + kFewestChords, tolerance, arc)) return first;
-    size_t good = first + kFewestChords, step = kFewestChords;
-    Arc tried;
-    // Longer by doubling, then back by halves.
-    while (good + step < count && on_one_arc(p, first, good + step, tolerance, tried)) {
-      good += step;
-      arc = tried;
-      step *= 2;
-    }
-    for (step /= 2; step > 0; step /= 2)
-      if (good + step < count && on_one_arc(p, first, good + step, tolerance, tried)) {
-        good += step;
-        arc = tried;
-      }
-    return good;
-  }
-
-  // The angle the arc turns through from a to b.
-  static double step_angle(const Arc& arc, const UnitPoint& a, const UnitPoint& b) {
-    const double ax = static_cast<double>(a.x) - arc.cx, ay = static_cast<double>(a.y) - arc.cy;
-    const double bx = static_cast<double>(b.x) - arc.cx, by = static_cast<double>(b.y) - arc.cy;
-    return std::atan2(std::abs(ax * by - ay * bx), ax * bx + ay * by);
+    trace_run(
+        points, count, tolerance, kLongestPiece, [this](const UnitPoint& a, const UnitPoint& b) { put_step('l', a, b); },
+        [this](const Arc& arc, const UnitPoint& a, const UnitPoint& b) { put_arc(arc, a, b); });
   }
 
   // A relative step of `command` from a to b, y turned down.
@@ -466,13 +491,6 @@ class SvgDocument final : public VectorDocument {
     close_path();
     if (group_open_) put("</g>\n");
     group_open_ = false;
-  }
-
-  // How far an arc may stray from the chords it stands for, in units: a quarter of the
-  // pen's width, at most 0.05 mm (two plotter units), never below the rounding of points.
-  static int64_t arc_tolerance(int64_t pen_width) {
-    constexpr int64_t kFarthest = 5, kNearest = 1;
-    return std::clamp(pen_width > 0 ? pen_width / 4 : kFarthest, kNearest, kFarthest);
   }
 
   static constexpr size_t kPathPoints = 8192;  // an attribute every XML reader takes
@@ -609,7 +627,7 @@ class PdfDocument final : public VectorDocument {
     }
     look_ = look;
     look_known_ = true;
-    put_path(points, count);
+    put_path(points, count, arc_tolerance(units(look.width)));
     put("S\n");
   }
 
@@ -618,27 +636,53 @@ class PdfDocument final : public VectorDocument {
     set_fill_colour(colour);
     size_t start = 0;
     for (size_t end : ring_ends) {
-      put_path(points.data() + start, end - start);
+      put_path(points.data() + start, end - start, arc_tolerance(0));
       put("h\n");
       start = end;
     }
     put(even_odd ? "f*\n" : "f\n");
   }
 
-  void put_path(const UnitPoint* points, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-      put_number(points[i].x);
-      put_byte(' ');
-      put_number(points[i].y);
-      put(i == 0 ? " m\n" : " l\n");
-    }
+  // Arcs become cubic Bezier curves of at most an eighth of a turn (and a chord's step),
+  // which stay within a few millionths of the radius of the circle.
+  static constexpr double kLongestCurve = M_PI / 4;
+
+  void put_point(const UnitPoint& p) {
+    put_number(p.x);
+    put_byte(' ');
+    put_number(p.y);
+  }
+
+  void put_path(const UnitPoint* points, size_t count, double tolerance) {
+    put_point(points[0]);
+    put(" m\n");
     // A dot: a line of no length, which round ends draw as a disc.
     if (count == 1) {
-      put_number(points[0].x);
-      put_byte(' ');
-      put_number(points[0].y);
+      put_point(points[0]);
       put(" l\n");
     }
+    trace_run(
+        points, count, tolerance, kLongestCurve,
+        [this](const UnitPoint&, const UnitPoint& b) {
+          put_point(b);
+          put(" l\n");
+        },
+        [this](const Arc& arc, const UnitPoint& a, const UnitPoint& b) { put_curve(arc, a, b); });
+  }
+
+  void put_curve(const Arc& arc, const UnitPoint& a, const UnitPoint& b) {
+    const double ax = static_cast<double>(a.x) - arc.cx, ay = static_cast<double>(a.y) - arc.cy;
+    const double bx = static_cast<double>(b.x) - arc.cx, by = static_cast<double>(b.y) - arc.cy;
+    const double turn = std::atan2(std::abs(ax * by - ay * bx), ax * bx + ay * by);
+    // The control points lie along the tangents, 4/3 tan(turn / 4) of the radius out.
+    const double k = 4.0 / 3.0 * std::tan(turn / 4) * (arc.counterclockwise ? 1 : -1);
+    const auto unit = [](double v) { return truncate_to<int64_t>(std::round(v)); };
+    put_point({unit(static_cast<double>(a.x) - k * ay), unit(static_cast<double>(a.y) + k * ax)});
+    put_byte(' ');
+    put_point({unit(static_cast<double>(b.x) + k * by), unit(static_cast<double>(b.y) - k * bx)});
+    put_byte(' ');
+    put_point(b);
+    put(" c\n");
   }
 
   void close_page() override {

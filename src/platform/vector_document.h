@@ -48,6 +48,12 @@ enum class VectorFormat { svg, pdf };
 // everything after it is dropped.
 class VectorDocument {
  public:
+  // A point as written: units from the lower left corner.
+  struct UnitPoint {
+    int64_t x, y;
+    bool operator==(const UnitPoint&) const = default;
+  };
+
   // A document written onto `out`, which the caller opened and closes.
   static std::unique_ptr<VectorDocument> make(VectorFormat format, std::FILE* out);
   virtual ~VectorDocument() = default;
@@ -76,11 +82,6 @@ class VectorDocument {
 
   explicit VectorDocument(std::FILE* out) : out_(out) {}
 
-  // A point as written: units from the lower left corner.
-  struct UnitPoint {
-    int64_t x, y;
-    bool operator==(const UnitPoint&) const = default;
-  };
   static int64_t units(double millimetres);
 
   // The format's own parts. A run is a polyline of `count` points, count >= 2.

@@ -147,10 +147,10 @@ TEST_F(VectorCli, PagesAreWellFormedAndAPdfHasEveryPageAtThePapersSize) {
   }
 }
 
-// The fitted SVG, drawn at W x H, shows what the fitted PNG of W x H pixels shows: nearly
-// every pixel of ink in one has ink within two pixels in the other. Labels, arcs, wedges,
-// fills, hatching and HP-GL/2 polygons and wide pens.
-TEST_F(VectorCli, AFittedSvgShowsTheDrawingOfTheFittedPng) {
+// The fitted SVG and PDF, drawn at W x H, show what the fitted PNG of W x H pixels shows:
+// nearly every pixel of ink in one has ink within two pixels in the other. Labels, arcs,
+// wedges, fills, hatching and HP-GL/2 polygons and wide pens.
+TEST_F(VectorCli, AFittedSvgOrPdfShowsTheDrawingOfTheFittedPng) {
   const struct Case {
     const char* file;
     bool hpgl2;
@@ -164,6 +164,8 @@ TEST_F(VectorCli, AFittedSvgShowsTheDrawingOfTheFittedPng) {
     std::vector<std::string> args{"--fit", "--light", "--pages=1", "--output=f-%d.svg", corpus(c.file)};
     if (c.hpgl2) args.insert(args.begin(), "--hpgl2");
     ASSERT_EQ(run(args).status, 0);
+    args[args.size() - 2] = "--output=f-1.pdf";  // one PDF of the one page
+    ASSERT_EQ(run(args).status, 0);
     // The picture has the page's shape, 640 pixels across.
     const std::string svg = read_file(path("f-1.svg"));
     std::smatch m;
@@ -176,12 +178,19 @@ TEST_F(VectorCli, AFittedSvgShowsTheDrawingOfTheFittedPng) {
     ASSERT_EQ(shell("rsvg-convert -w " + std::to_string(width) + " -h " + std::to_string(height) +
                     " -o svg.png f-1.svg"),
               0);
-    const Ink drawn = read_ink(path("svg.png")), raster = read_ink(path("f-1.png"));
-    ASSERT_EQ(drawn.width, raster.width);
-    ASSERT_EQ(drawn.height, raster.height);
+    ASSERT_EQ(shell("pdftoppm -scale-to-x " + std::to_string(width) + " -scale-to-y " + std::to_string(height) +
+                    " -png -singlefile f-1.pdf pdf"),
+              0);
+    const Ink raster = read_ink(path("f-1.png"));
     EXPECT_GT(raster.count(), 100);
-    EXPECT_GE(share_near(raster, drawn, 2), 0.98);
-    EXPECT_GE(share_near(drawn, raster, 2), 0.98);
+    for (const char* picture : {"svg.png", "pdf.png"}) {
+      SCOPED_TRACE(picture);
+      const Ink drawn = read_ink(path(picture));
+      ASSERT_EQ(drawn.width, raster.width);
+      ASSERT_EQ(drawn.height, raster.height);
+      EXPECT_GE(share_near(raster, drawn, 2), 0.98);
+      EXPECT_GE(share_near(drawn, raster, 2), 0.98);
+    }
   }
 }
 
