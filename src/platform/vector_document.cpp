@@ -20,7 +20,8 @@ namespace penscope {
 int64_t VectorDocument::units(double millimetres) {
   // Rounded to the nearest unit; a point far off the page keeps a size every reader takes.
   constexpr double kFarthest = 1e12;
-  const double v = std::fmin(std::fmax(millimetres * kUnitsPerMillimetre, -kFarthest), kFarthest);
+  double v = millimetres * kUnitsPerMillimetre;
+  v = v < -kFarthest ? -kFarthest : v > kFarthest ? kFarthest : v;  // NaN stays, and becomes 0
   return truncate_to<int64_t>(v < 0 ? v - 0.5 : v + 0.5);
 }
 
@@ -227,22 +228,33 @@ bool on_one_arc(const UnitPoint* p, size_t first, size_t last, double tolerance,
   const double sagitta_cos = 1 - tolerance / arc.r;
   const double least_cos = sagitta_cos > 0 ? 2 * sagitta_cos * sagitta_cos - 1 : -1;  // cos(step) at the most
   const double longest_cos = std::cos(kLongestStep);
-  double turn = 0;
-  double ax = static_cast<double>(p[first].x) - arc.cx, ay = static_cast<double>(p[first].y) - arc.cy;
+  const double way = arc.counterclockwise ? 1 : -1;
+  const double fx = static_cast<double>(p[first].x) - arc.cx, fy = static_cast<double>(p[first].y) - arc.cy;
+  double ax = fx, ay = fy, a_length = std::sqrt(fx * fx + fy * fy);
+  // The turn is counted in whole turns, each time the points pass the first one's
+  // direction, and the angle from there to the last: one arc tangent for the whole run.
+  int whole_turns = 0;
+  double side = 0, ahead = 1;  // the last point's side of the first one's direction, and its dot
   for (size_t k = first + 1; k <= last; ++k) {
     const double bx = static_cast<double>(p[k].x) - arc.cx, by = static_cast<double>(p[k].y) - arc.cy;
     const double length = std::sqrt(bx * bx + by * by);
     if (std::abs(length - arc.r) > tolerance) return false;
     const double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
     if ((cross > 0) != arc.counterclockwise || cross == 0) return false;
-    const double cos_step = dot / (arc.r * arc.r);
+    const double cos_step = dot / (a_length * length);
     if (cos_step < least_cos || cos_step < longest_cos) return false;
-    turn += std::atan2(std::abs(cross), dot);
+    const double now_side = way * (fx * by - fy * bx);
+    ahead = fx * bx + fy * by;
+    if (side < 0 && now_side >= 0 && ahead > 0) ++whole_turns;
+    side = now_side;
     ax = bx;
     ay = by;
+    a_length = length;
   }
-  arc.turn = turn;
-  return turn < 2 * M_PI + kLongestStep / 2;  // a whole turn and the rounding of its last point
+  double rest = std::atan2(side, ahead);
+  if (rest < 0) rest += 2 * M_PI;
+  arc.turn = 2 * M_PI * whole_turns + rest;
+  return arc.turn < 2 * M_PI + kLongestStep / 2;  // a whole turn and the rounding of its last point
 }
 
 // The farthest point from `first` that ends an arc of at least four chords, or `first`
