@@ -647,7 +647,7 @@ class VectorPages final : public DrawingObserver, public PageSink, public PageDo
   std::deque<Written> finished_;         // SVG pages ended and not yet placed
   int pages_begun_ = 0;
   int pages_kept_ = 0;
-  bool page_drawn_ = false;              // the current page has begun
+  bool page_begun_ = false;              // the current page has begun
   // Normalised units -> millimetres on the page.
   double kx_ = 0, ky_ = 0, bx_ = 0, by_ = 0;
   const uint8_t (*palette_)[3] = nullptr;  // the screen's colours, or their light shades

@@ -96,7 +96,7 @@ void VectorPages::open_file(int page_number) {
 }
 
 void VectorPages::begin_page() {
-  page_drawn_ = true;
+  page_begun_ = true;
   ++pages_begun_;
   if (format_ == PageFormat::svg || pages_begun_ == 1) open_file(pages_begun_);
   clip_set_ = false;
@@ -131,8 +131,8 @@ void VectorPages::begin_page() {
 }
 
 void VectorPages::end_page() {
-  if (!page_drawn_) begin_page();
-  page_drawn_ = false;
+  if (!page_begun_) begin_page();
+  page_begun_ = false;
   if (format_ == PageFormat::pdf) {
     if (document_) document_->end_page();
     return;
@@ -264,7 +264,7 @@ void VectorPages::set_clip(const Rect& clip) {
 }
 
 void VectorPages::stroke(const Stroke& stroke, const Rect& clip) {
-  if (!page_drawn_) begin_page();
+  if (!page_begun_) begin_page();
   if (!document_) return;
   Stroke piece = stroke;
   if (!clip_to(clip, piece.x1, piece.y1, piece.x2, piece.y2)) return;
@@ -276,7 +276,7 @@ void VectorPages::stroke(const Stroke& stroke, const Rect& clip) {
 }
 
 void VectorPages::fill(const FilledArea& area, const Rect& clip) {
-  if (!page_drawn_) begin_page();
+  if (!page_begun_) begin_page();
   if (!document_ || area.count == 0) return;
   set_clip(clip);
   fill_points_.clear();
