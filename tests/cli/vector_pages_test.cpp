@@ -105,6 +105,30 @@ TEST_F(VectorCli, ALineOf4000UnitsMeasures100MillimetresOnThePaper) {
   }
 }
 
+// The plotter's drawing area lies in the middle of the paper, one plotter unit 0.025 mm: a
+// line from P1 to P2 starts where the paper table puts P1 (SVG: hundredths of a millimetre,
+// from the top). Worked out from the tables: A, hard clip 257.5 x 191.25 mm on 279.4 x
+// 215.9, P1 (250, 279) 6.25 and 6.975 mm into it; -dp, hard clip 225.4 x 185.9 mm, P1 15 mm
+// in from its corner on both axes; A4, hard clip 276 x 193.025 mm on 297.0022 x 210.0072,
+// P1 (603, 521).
+TEST_F(VectorCli, P1AndP2LieWhereThePaperTablePutsThem) {
+  const std::string p = plot("p.hpgl", "IN;SP1;SC0,1,0,1;PU0,0;PD1,1;");
+  const struct Case {
+    const char* options;
+    const char* path;
+  } cases[] = {
+      {"-A", "M1720 19660l25000-18000"},
+      {"-dpA", "M4200 18590l19540-15590"},
+      {"-A4", "M2558 18849l25000-18000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    ASSERT_EQ(run({c.options, "--output=p.svg", p}).status, 0);
+    EXPECT_NE(read_file(path("p.svg")).find(std::string("<path d=\"") + c.path + "\""), std::string::npos)
+        << read_file(path("p.svg"));
+  }
+}
+
 // Every SVG is well-formed XML; a PDF holds a page for each page of the plot, at the paper's
 // size (A4 as the paper table has it, 11693 x 8268 thousandths of an inch, is 841.89 x
 // 595.304 points).
