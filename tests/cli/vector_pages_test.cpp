@@ -245,6 +245,16 @@ TEST_F(VectorCli, AFailedWriteLeavesNoFileBehind) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "penscope: cannot write missing/p-1.svg: No such file or directory\n");
 
+  // A folder that may not be written to (root may write anywhere: the read-only disk below).
+  if (geteuid() != 0) {
+    std::filesystem::create_directory(path("locked"));
+    chmod(path("locked").c_str(), 0555);
+    r = run({"--output=locked/p.pdf", p});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "penscope: cannot write locked/p.pdf: Permission denied\n");
+    chmod(path("locked").c_str(), 0755);
+  }
+
   // A small disk of its own, full, and a read-only one, where they can be mounted (as root).
   std::filesystem::create_directory(path("small"));
   std::filesystem::create_directory(path("ro"));
