@@ -288,10 +288,17 @@ void VectorPages::fill(const FilledArea& area, const Rect& clip) {
   }
   fill_ends_.push_back(fill_points_.size());
   Rgb ink = colour(area.paint.colour);
-  if (area.paint.kind == FillPaint::Kind::shading) {
-    // A shade is its share of the 8 x 8 cells in the pen's colour, the rest paper.
+  const FillPaint& paint = area.paint;
+  if (paint.kind != FillPaint::Kind::solid) {
+    // A shade (FT 10) or a pattern of screen cells (FT 11) is a tone: the share of its cells
+    // in the pen's colour, the rest paper.
     const Rgb paper = colour(0);
-    const double share = std::clamp(area.paint.level, 0, 64) / 64.0;
+    double share = std::clamp(paint.level, 0, 64) / 64.0;
+    if (paint.kind == FillPaint::Kind::pattern && paint.pattern && !paint.pattern->pens.empty()) {
+      const std::vector<uint8_t>& cells = paint.pattern->pens;
+      share = static_cast<double>(cells.size() - static_cast<size_t>(std::count(cells.begin(), cells.end(), 0))) /
+              static_cast<double>(cells.size());
+    }
     const auto mix = [share](uint8_t pen, uint8_t back) {
       return static_cast<uint8_t>(back + (pen - back) * share + 0.5);
     };
