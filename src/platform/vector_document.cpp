@@ -289,10 +289,10 @@ bool whole_circle(const UnitPoint* points, size_t count, double tolerance, Arc& 
 }
 
 // A run as it is written: line(a, b) to each point not on an arc, piece(arc, a, b) for each
-// piece of an arc through a run of points, each piece at most `longest_piece` radians and
+// piece of an arc through a run of points, each piece at most longest_piece(arc) radians and
 // a chord's turn long.
-template <class Line, class Piece>
-void trace_run(const UnitPoint* points, size_t count, double tolerance, double longest_piece, Line&& line,
+template <class Longest, class Line, class Piece>
+void trace_run(const UnitPoint* points, size_t count, double tolerance, Longest&& longest_piece, Line&& line,
                Piece&& piece) {
   size_t i = 0;
   while (i + 1 < count) {
@@ -303,7 +303,7 @@ void trace_run(const UnitPoint* points, size_t count, double tolerance, double l
       ++i;
       continue;
     }
-    const int pieces = static_cast<int>(arc.turn / longest_piece) + 1;
+    const int pieces = static_cast<int>(arc.turn / longest_piece(arc)) + 1;
     double turned = 0;
     int next = 1;
     size_t from = i;
@@ -456,7 +456,8 @@ class SvgDocument final : public VectorDocument {
     put_number(page_height_ - points[0].y);
     command_ = 'M';
     trace_run(
-        points, count, tolerance, kLongestPiece, [this](const UnitPoint& a, const UnitPoint& b) { put_step('l', a, b); },
+        points, count, tolerance, [](const Arc&) { return kLongestPiece; },
+        [this](const UnitPoint& a, const UnitPoint& b) { put_step('l', a, b); },
         [this](const Arc& arc, const UnitPoint& a, const UnitPoint& b) { put_arc(arc, a, b); });
   }
 
@@ -655,9 +656,14 @@ class PdfDocument final : public VectorDocument {
     put(even_odd ? "f*\n" : "f\n");
   }
 
-  // Arcs become cubic Bezier curves of at most an eighth of a turn (and a chord's step),
-  // which stay within a few millionths of the radius of the circle.
-  static constexpr double kLongestCurve = M_PI / 4;
+  // Arcs become cubic Bezier curves. One of a quarter turn strays from its circle by 2.7e-4
+  // of the radius, and a shorter one by that times the sixth power of its share of a
+  // quarter turn: each is as long as keeps it within a tenth of the arcs' tolerance.
+  static double longest_curve(const Arc& arc) {
+    constexpr double kQuarterTurnError = 2.7e-4, kStray = 0.1 * 5;  // units
+    const double share = std::pow(kStray / (kQuarterTurnError * arc.r), 1.0 / 6);
+    return M_PI / 2 * std::min(share, 1.0);
+  }
 
   void put_point(const UnitPoint& p) {
     put_number(p.x);
@@ -674,7 +680,7 @@ class PdfDocument final : public VectorDocument {
       put(" l\n");
     }
     trace_run(
-        points, count, tolerance, kLongestCurve,
+        points, count, tolerance, longest_curve,
         [this](const UnitPoint&, const UnitPoint& b) {
           put_point(b);
           put(" l\n");
