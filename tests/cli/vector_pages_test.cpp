@@ -79,7 +79,11 @@ std::array<int, 4> ink_box(const Ink& ink) {
   return box;
 }
 
-std::string corpus(const std::string& name) { return std::string(PENSCOPE_SOURCE_DIR) + "/../shared/corpus/files/" + name; }
+// A file of the corpus of real plots (PENSCOPE_CORPUS, else the one beside the checkout).
+std::string corpus(const std::string& name) {
+  const char* given = std::getenv("PENSCOPE_CORPUS");
+  return (given ? std::string(given) : std::string(PENSCOPE_SOURCE_DIR) + "/../shared/corpus/files") + "/" + name;
+}
 
 // An L of two 4000-unit lines (100 mm) from (1000, 1000) on paper A, drawn at 254 dpi (10
 // pixels a millimetre): each is 100 mm and a pen's width long, the paper 279.4 x 215.9 mm,
