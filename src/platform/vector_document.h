@@ -43,9 +43,9 @@ struct PageBox {
 enum class VectorFormat { svg, pdf };
 
 // One document: an SVG holds one page, a PDF any number. Lines that continue one another in
-// one look are joined into one path, so that a plot of many short lines stays small. Output
-// goes through a buffer of the document's own; the first failed write is kept (errno) and
-// everything after it is dropped.
+// one look are joined into one path, and runs of chords that lie on one circle become arcs,
+// so that a plot of many short lines stays small. Output goes through a buffer of the
+// document's own; the first failed write is kept (errno) and everything after it is dropped.
 class VectorDocument {
  public:
   // A point as written: units from the lower left corner.
@@ -103,7 +103,7 @@ class VectorDocument {
   // A value in units of 10^-decimals with its decimals ("279.4" for 27940, 2).
   void put_fixed(int64_t value, int decimals);
   void put_hundredths(int64_t value) { put_fixed(value, 2); }
-  void put_colour_hex(Rgb colour);  // "#rrggbb" 
+  void put_colour_hex(Rgb colour);  // "#rrggbb"
   void put_byte(char c) {
     if (buffered_ == sizeof buffer_) flush();
     buffer_[buffered_++] = c;
@@ -112,7 +112,6 @@ class VectorDocument {
   void fail(int error) {
     if (error_ == 0) error_ = error;
   }
-  std::FILE* out() { return out_; }
 
   int64_t page_height_ = 0;  // units
   uint64_t file_bytes_ = 0;  // bytes emitted onto the file so far
