@@ -410,11 +410,12 @@ class SvgDocument final : public VectorDocument {
       put("<path d=\"");
       path_open_ = true;
       path_points_ = 0;
+      has_current_ = false;
     }
     // A run that ends where it began is closed, joined there rather than capped twice.
     const bool closed = count > 3 && points[count - 1] == points[0];
     put_ring(points, closed ? count - 1 : count, tolerance);
-    if (closed) put_byte('z');
+    if (closed) close_ring(points[0]);
     path_points_ += count;
   }
 
@@ -425,12 +426,13 @@ class SvgDocument final : public VectorDocument {
     put_colour_hex(colour);
     if (even_odd) put("\" fill-rule=\"evenodd");
     put("\" d=\"");
+    has_current_ = false;
     size_t start = 0;
     for (size_t end : ring_ends) {
       // A ring's closing point, if it repeats its first, is the 'z'.
       const bool repeated = end - start > 2 && points[end - 1] == points[start];
       put_ring(points.data() + start, end - start - (repeated ? 1 : 0), arc_tolerance(0));
-      put_byte('z');
+      close_ring(points[start]);
       start = end;
     }
     put("\"/>\n");
@@ -449,16 +451,30 @@ class SvgDocument final : public VectorDocument {
   static constexpr double kLongestPiece = 2.2;
 
   // "M x y", then relative steps: lines, and arcs through the runs of points on one circle.
+  // A later subpath of the path element starts with a step from where the one before left
+  // off, which is near it in most drawings (the strokes of a label, a hatching).
   void put_ring(const UnitPoint* points, size_t count, double tolerance) {
-    put_byte('M');
-    put_number(points[0].x);
-    put_byte(' ');
-    put_number(page_height_ - points[0].y);
-    command_ = 'M';
+    if (has_current_) {
+      put_step('m', current_, points[0]);
+    } else {
+      put_byte('M');
+      put_number(points[0].x);
+      put_byte(' ');
+      put_number(page_height_ - points[0].y);
+      command_ = 'M';
+    }
     trace_run(
         points, count, tolerance, [](const Arc&) { return kLongestPiece; },
         [this](const UnitPoint& a, const UnitPoint& b) { put_step('l', a, b); },
         [this](const Arc& arc, const UnitPoint& a, const UnitPoint& b) { put_arc(arc, a, b); });
+    current_ = points[count - 1];
+    has_current_ = true;
+  }
+  // 'z': the subpath is closed, and the pen is back at its first point.
+  void close_ring(const UnitPoint& first) {
+    put_byte('z');
+    command_ = 'z';
+    current_ = first;
   }
 
   // A relative step of `command` from a to b, y turned down.
@@ -509,6 +525,8 @@ class SvgDocument final : public VectorDocument {
   static constexpr size_t kPathPoints = 8192;  // an attribute every XML reader takes
 
   char command_ = 'M';  // the path command written last
+  bool has_current_ = false;  // the path element has a current point: current_
+  UnitPoint current_{};
   bool group_open_ = false;
   bool path_open_ = false;
   size_t path_points_ = 0;

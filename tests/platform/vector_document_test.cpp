@@ -36,7 +36,8 @@ const StrokeLook kRed{{170, 0, 0}, 0.35, StrokeEnd::round, StrokeJoin::round, 5}
 const StrokeLook kBlue{{0, 0, 170}, 0.35, StrokeEnd::round, StrokeJoin::round, 5};
 
 // Worked out by hand: a page of 100 x 50 mm in hundredths of a millimetre, y down from
-// its top, so (10 mm, 10 mm) is at 1000, 4000; steps after the first point are relative.
+// its top, so (10 mm, 10 mm) is at 1000, 4000; steps after the first point are relative,
+// a later subpath's start too.
 TEST(SvgDocument, WritesThePageInHundredthsOfAMillimetreWithConnectedLinesAsOnePath) {
   const std::string svg = written(VectorFormat::svg, [](VectorDocument& doc) {
     doc.begin_page(100, 50, {0, 0, 0});
@@ -54,7 +55,7 @@ TEST(SvgDocument, WritesThePageInHundredthsOfAMillimetreWithConnectedLinesAsOneP
             "<rect width=\"10000\" height=\"5000\" fill=\"#000000\"/>\n"
             "<g fill=\"none\" stroke=\"#aa0000\" stroke-width=\"35\" stroke-linecap=\"round\" "
             "stroke-linejoin=\"round\">\n"
-            "<path d=\"M1000 4000l1000 0 0-1000M3000 2000l0 0\"/>\n"
+            "<path d=\"M1000 4000l1000 0 0-1000m1000-1000l0 0\"/>\n"
             "</g>\n"
             "<g fill=\"none\" stroke=\"#0000aa\" stroke-width=\"35\" stroke-linecap=\"round\" "
             "stroke-linejoin=\"round\">\n"
@@ -70,7 +71,9 @@ TEST(SvgDocument, ALongRunIsWrittenInPartsThatJoin) {
     doc.begin_page(100, 100, {0, 0, 0});
     for (int i = 0; i < 10000; ++i) doc.line({i * 0.01, 0}, {(i + 1) * 0.01, 0}, kRed);
   });
-  EXPECT_EQ(count(svg, "M"), 3u);
+  const size_t d = svg.find(" d=\""), end = svg.find('"', d + 4);
+  const std::string path = svg.substr(d, end - d);
+  EXPECT_EQ(count(path, "M") + count(path, "m"), 3u);
 }
 
 // Chords that stay within a quarter of the pen (and 0.05 mm) of their circle are written as
