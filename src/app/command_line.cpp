@@ -216,7 +216,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   line.format = format ? *format : line.output ? page_format_of(*line.output) : PageFormat::png;
   if (line.format != PageFormat::png && line.thumbnail_side > 0)
     return fail("--thumbnail writes a PNG picture; not with SVG or PDF pages");
-  if (line.format == PageFormat::pdf && line.output && page_file_name(*line.output, 0) != page_file_name(*line.output, 1))
+  const bool numbered = line.output && page_file_name(*line.output, 0) != page_file_name(*line.output, 1);
+  if (line.format == PageFormat::pdf && numbered)
     return fail("a PDF holds every page of a plot in one file; --output needs no %d for it");
   if (line.files.size() > 1 && line.output && line.output->find("%s") == std::string::npos)
     return fail("with several plot files, --output needs %s for each plot's name (e.g. --output=%s.png)");
@@ -224,7 +225,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   if (line.output || !(line.window || line.term)) {
     std::map<std::string, std::string> plot_of_picture;
     for (const std::string& file : line.files) {
-      const std::string picture = line.output ? output_path_for(*line.output, file) : default_page_path(file, line.format);
+      const std::string picture =
+          line.output ? output_path_for(*line.output, file) : default_page_path(file, line.format);
       const auto [earlier, first] = plot_of_picture.emplace(picture, file);
       if (!first)
         return fail(earlier->second + " and " + file + " would both be written to " + picture +

@@ -245,7 +245,8 @@ bool PngPages::finish() {
   const bool to_stdout = stream_target_ == Target::standard_output;
   if (!may_write(path_, to_stdout)) return false;
   const std::string reason = documents_->finish(path_, to_stdout);
-  if (!reason.empty()) return stop("cannot write " + (to_stdout ? std::string("standard output") : path_) + ": " + reason);
+  if (!reason.empty())
+    return stop("cannot write " + (to_stdout ? std::string("standard output") : path_) + ": " + reason);
   return true;
 }
 

@@ -91,8 +91,8 @@ void VectorPages::open_file(int page_number) {
   else
     current_.file = file_beside(files_.page_path(page_number), current_.temporary);
   if (!current_.file) current_.error = errno != 0 ? errno : EIO;
-  if (current_.file) document_ = VectorDocument::make(format_ == PageFormat::pdf ? VectorFormat::pdf : VectorFormat::svg,
-                                                      current_.file);
+  const VectorFormat format = format_ == PageFormat::pdf ? VectorFormat::pdf : VectorFormat::svg;
+  if (current_.file) document_ = VectorDocument::make(format, current_.file);
 }
 
 void VectorPages::begin_page() {

@@ -158,7 +158,8 @@ TEST_F(VectorCli, PagesAreWellFormedAndAPdfHasEveryPageAtThePapersSize) {
     args[args.size() - 2] = "--output=p.pdf";
     ASSERT_EQ(run(args).status, 0);
     const std::vector<std::string> written = files();
-    const long svgs = std::count_if(written.begin(), written.end(), [](const std::string& n) { return n.ends_with(".svg"); });
+    const long svgs =
+        std::count_if(written.begin(), written.end(), [](const std::string& n) { return n.ends_with(".svg"); });
     ASSERT_GE(svgs, 1);
     EXPECT_EQ(shell("xmllint --noout p-*.svg"), 0) << read_file(path(".tools"));
     ASSERT_EQ(shell("pdfinfo -f 1 -l 1000 p.pdf > info.txt"), 0) << read_file(path(".tools"));

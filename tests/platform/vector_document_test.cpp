@@ -110,7 +110,8 @@ TEST(SvgDocument, ChordsCloseToTheirCircleBecomeArcsThroughTheSamePoints) {
     const std::string r = std::to_string(static_cast<int>(c.radius * 100));
     EXPECT_EQ(count(svg, r + " " + r + " 0 0 0"), c.arcs) << svg;
     EXPECT_EQ(count(svg, r + " " + r + " 0 0 1"), 0u) << svg;
-    EXPECT_EQ(svg.find("z\"/>") != std::string::npos, c.turns == 1 && c.arcs == 0 && svg.find("<circle") == std::string::npos);
+    const bool circle = svg.find("<circle") != std::string::npos;
+    EXPECT_EQ(svg.find("z\"/>") != std::string::npos, c.turns == 1 && c.arcs == 0 && !circle);
   }
 }
 
