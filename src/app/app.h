@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "gfx/observer.h"
 #include "interp/interp.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
+#include "platform/vector_document.h"
 #include "platform/window.h"
 
 namespace penscope {
@@ -32,7 +34,7 @@ inline constexpr int kDefaultMaxPages = 10000;
 // as well as to the parser, the help text and the bash completion.
 inline constexpr std::string_view kLongOptions[] = {
     "--output", "--adapter", "--max-pages", "--fit",  "--size", "--light",     "--window", "--term",
-    "--hpgl2",  "--no-pause", "--pages",    "--jobs", "--help", "--thumbnail", "--version",
+    "--hpgl2",  "--no-pause", "--pages",    "--jobs", "--help", "--thumbnail", "--version", "--format",
 };
 // The long option a mistyped name most likely meant ("--fti": "--fit"), or empty when none
 // is near enough to suggest.
@@ -93,6 +95,14 @@ struct CommandLine;
 // line; returns the usage error, or empty.
 std::string picture_option_conflicts(const CommandLine& line);
 
+// What pages are written as: PNG pictures of the screen, or the drawing itself at the paper's
+// size as SVG (a file a page) or PDF (a page each in one file).
+enum class PageFormat { png, svg, pdf };
+// The format --output's extension names (.svg, .pdf, any case); PNG for any other.
+PageFormat page_format_of(const std::string& path);
+std::optional<PageFormat> page_format_from_name(std::string_view name);  // "png", "svg", "pdf"
+const char* page_extension(PageFormat format);  // ".png", ...
+
 struct CommandLine {
   enum class Action { preview, help, version };
   Action action = Action::preview;
@@ -112,6 +122,7 @@ struct CommandLine {
   PageRange pages;     // --pages
   int thumbnail_side = 0;  // --thumbnail=S; 0: none
   int jobs = 1;            // --jobs=N: plots previewed at once (0 given: one per core)
+  PageFormat format = PageFormat::png;  // --format, else --output's extension
 };
 
 // The command line, or the message of a usage error (without the leading "penscope: ").
@@ -132,6 +143,10 @@ void print_help(std::FILE* out, const std::string& program);
 std::string plot_stem(const std::string& plot_file_name);
 // The PNG name for a plot without --output: its stem with .png, in the current directory.
 std::string default_png_path(const std::string& plot_file_name);
+// ... with the extension of `format`.
+std::string default_page_path(const std::string& plot_file_name, PageFormat format);
+// A page's name from PATH: %d becomes `number` (none: kept as it is), %% one %.
+std::string page_file_name(const std::string& pattern, std::optional<int> number);
 // --output's PATH for one plot: every %s replaced by the plot's stem.
 std::string output_path_for(const std::string& output, const std::string& plot_file_name);
 // Nothing drawn: every pixel is the background. A plot's last page that is blank after
@@ -159,17 +174,37 @@ class PageReceiver {
 
 // Why a page may not be written to `path`, or empty when it may: penscope never writes
 // over a file it did not make. A plot being read is never written over; any other existing
-// regular file only when it is empty or already a picture of the format written (a PNG by
-// its signature). Anything else (a folder, a device, a pipe, a missing file) is left to the
-// write itself. The message names the file and says why.
-std::string overwrite_refusal(const std::string& path, const std::vector<FileIdentity>& plot_files);
+// regular file only when it is empty or already a file of the format written (by its first
+// bytes: a PNG's signature, an SVG's XML or svg tag, a PDF's header). Anything else (a
+// folder, a device, a pipe, a missing file) is left to the write itself. The message names
+// the file and says why.
+std::string overwrite_refusal(const std::string& path, const std::vector<FileIdentity>& plot_files,
+                              PageFormat format = PageFormat::png);
 // The same test for the first page a plot would write through `pattern` (PngPages' PATH),
 // made before anything is read or written; "-" (standard output) is never refused.
-std::string first_page_refusal(const std::string& pattern, const std::vector<FileIdentity>& plot_files);
+std::string first_page_refusal(const std::string& pattern, const std::vector<FileIdentity>& plot_files,
+                               PageFormat format = PageFormat::png);
+
+// Pages drawn as vector documents while the plot is read (vector_pages.cpp): a page is
+// complete when it ends, and PngPages only decides its name, in the order pages end.
+class PageDocuments {
+ public:
+  virtual ~PageDocuments() = default;
+  virtual PageFormat format() const = 0;
+  // All pages go into one document (PDF) rather than a file each (SVG).
+  virtual bool one_document() const = 0;
+  // The oldest page finished and not yet placed: into the one document, or to its own file
+  // `path` (standard output when `to_stdout`). Returns the reason it failed, or empty.
+  virtual std::string place(const std::string& path, bool to_stdout) = 0;
+  // ... is left out.
+  virtual void drop() = 0;
+  // The one document, complete, goes to `path`; the reason it failed, or empty.
+  virtual std::string finish(const std::string& path, bool to_stdout) = 0;
+};
 
 class ProgressLine;
 
-// The pages of one plot as PNG files. Where they go, by PATH:
+// The pages of one plot as PNG files, or SVG or PDF (write_documents). Where they go, by PATH:
 // - holding %d: every page numbered, the number in place of %d;
 // - "-": standard output, which takes a single page;
 // - an existing file that is not a regular one (/dev/null, a pipe): every page, as is;
@@ -177,6 +212,7 @@ class ProgressLine;
 // A blank last page after pages already finished is not written: a plot that ends with PG
 // keeps one page. The first page waits in memory until the next shows whether it needs
 // a number. The first failure (a write, the page limit) is said once and ends the run.
+// A PDF holds every page in the one file PATH names.
 class PngPages final : public PageSink {
  public:
   // pattern: PATH, where %% stands for a % (default_png_path and output_path_for write a
@@ -192,6 +228,9 @@ class PngPages final : public PageSink {
   // The plot ended before its last page was finished (it could not be read to its end):
   // pages finished so far are kept, the unfinished one is dropped.
   bool plot_abandoned();
+  // After plot_finished: the one document (PDF) of every page is written; false when it
+  // could not be (said).
+  bool finish();
 
   // Pages are shown for paper and light screens (--light): the palette changes, not the pixels.
   void show_light() { light_ = true; }
@@ -205,19 +244,31 @@ class PngPages final : public PageSink {
   }
   // A line that shows on the terminal while pages are written, wiped before a message.
   void say_beside(ProgressLine* progress) { progress_ = progress; }
+  // The pages are `documents`' vector pages in place of PNG pictures of the screen.
+  void write_documents(PageDocuments& documents);
+  // Where page `number`'s file will be (for a temporary file beside it), and whether pages
+  // go to a stream (standard output, a device) rather than to files of their own.
+  std::string page_path(int number) const;
+  bool streamed() const {
+    const Target t = target_ == Target::document ? stream_target_ : target_;
+    return t == Target::standard_output || t == Target::device;
+  }
 
   int pages_written() const { return written_; }
   bool all_blank() const { return !drawn_page_written_; }  // no page written shows anything
   bool stopped() const { return stopped_; }
 
  private:
-  enum class Target { file, numbered, standard_output, device, receiver };
+  enum class Target { file, numbered, standard_output, device, receiver, document };
 
   bool take(const Surface& surface, uint8_t bios_mode, bool last);
   bool release_held(bool only_page);
   bool write(const std::string& path, const Surface& surface, uint8_t bios_mode);
   bool written(const Surface& surface);
+  bool skipped();  // a page not wanted
   bool stop(const std::string& message);
+  // Whether `path` may be written; said and stopped when not.
+  bool may_write(const std::string& path, bool to_stdout);
   std::string numbered_path(int number) const;
 
   std::string pattern_;
@@ -229,6 +280,9 @@ class PngPages final : public PageSink {
   std::vector<FileIdentity> guarded_;
   PageRange selected_;
   PageReceiver* receiver_ = nullptr;
+  PageDocuments* documents_ = nullptr;
+  PageFormat format_ = PageFormat::png;
+  Target stream_target_ = Target::file;  // a document's own target: file, standard output, device
 
   int pages_ = 0;  // pages finished and kept, the held one included
   int written_ = 0;
@@ -449,6 +503,7 @@ struct PreviewSettings {
   PageRange pages;         // --pages
   int thumbnail_side = 0;  // --thumbnail=S; 0: none
   PageReceiver* receiver = nullptr;  // takes the pages in place of PNG files
+  PageFormat format = PageFormat::png;
 };
 
 // ---- Fitting each page to the screen: --fit (fit.cpp) ----
@@ -496,6 +551,10 @@ class PageFitter final : public PageSink {
   // For a thumbnail of one of `thumbnail`'s pages it stops at the first of them that draws.
   void measure_plot(PlotInput& input, const ViewerOptions& options, AdapterKind adapter, int max_pages,
                     std::FILE* silent, Clock& clock, const PageRange* thumbnail = nullptr);
+  // What the first reading found page `index` (from 0) to draw; null past its last page.
+  const PageExtent* measured_page(size_t index) const {
+    return index < measured_.size() ? &measured_[index] : nullptr;
+  }
   // What the fitted frame of that page shows, in plotter units; none when none of them draws.
   const std::optional<Sides>& thumbnail_sides() const { return thumbnail_sides_; }
   // Errno of a failed read while copying the plot (what was read is still shown); 0: none.
@@ -519,6 +578,83 @@ class PageFitter final : public PageSink {
   Run* run_ = nullptr;
   size_t page_ = 0;
   DeviceTransform frame_;
+};
+
+// ---- Vector pages: SVG and PDF (vector_pages.cpp) ----
+
+// The drawing as SVG or PDF pages at the paper's true size: it observes the strokes and
+// areas the kernel draws, writes each page's document as they come into a temporary file
+// (beside its final name, so that no half-written file ever bears that name), and stands in
+// front of the page files, which name the pages and check what they would write over.
+// One plotter unit is 0.025 mm; the drawing sits on the paper as the plotter places it, its
+// hard-clip area in the middle, or (--fit) on a page of the drawing's own extent and margin.
+class VectorPages final : public DrawingObserver, public PageSink, public PageDocuments {
+ public:
+  // Pages in `files`' names, in the screen's colours (`light`: dark pens on white).
+  VectorPages(PageFormat format, PngPages& files, bool light);
+  ~VectorPages() override;  // removes every temporary file left
+  VectorPages(const VectorPages&) = delete;
+  VectorPages& operator=(const VectorPages&) = delete;
+
+  // The run drawn from: its paper, its plot area and its palette; the kernel reports to this.
+  void watch(Run& run);
+  // --fit: each page is the size of what the first reading measured it to draw.
+  void fitted_by(const PageFitter& fitter) { fitter_ = &fitter; }
+
+  void stroke(const Stroke& stroke, const Rect& clip) override;
+  void fill(const FilledArea& area, const Rect& clip) override;
+
+  bool page_finished(const Surface& surface, uint8_t bios_mode) override;
+  bool plot_finished(const Surface& surface, uint8_t bios_mode) override;
+  bool drawing(const Surface& surface, uint8_t bios_mode) override { return files_.drawing(surface, bios_mode); }
+
+  PageFormat format() const override { return format_; }
+  bool one_document() const override { return format_ == PageFormat::pdf; }
+  std::string place(const std::string& path, bool to_stdout) override;
+  void drop() override;
+  std::string finish(const std::string& path, bool to_stdout) override;
+
+ private:
+  // A document on its way: the file it is written into and what became of it.
+  struct Written {
+    std::string temporary;      // its name; empty for an unnamed file (pages for a stream)
+    std::FILE* file = nullptr;  // open until placed
+    int error = 0;              // the errno of the first failure
+  };
+  bool page_open() const { return document_ != nullptr; }
+  void begin_page();
+  void end_page();
+  void open_file(int page_number);
+  void set_clip(const Rect& clip);
+  StrokeLook look_of(const StrokeInk& ink) const;
+  Rgb colour(int index) const;
+  PagePoint on_page(double x, double y) const { return {x * kx_ + bx_, y * ky_ + by_}; }
+  // Closes the file, keeps the first error; then unlinks it when `remove`.
+  static int close(Written& w, bool remove);
+  // The document's bytes onto `path` or standard output.
+  static int copy_out(std::FILE* from, const std::string& path, bool to_stdout);
+  // The finished file `temporary` becomes `path`; 0 or the errno.
+  static int move_into_place(const std::string& temporary, const std::string& path);
+
+  PageFormat format_;
+  PngPages& files_;
+  bool light_;
+  Run* run_ = nullptr;
+  const PageFitter* fitter_ = nullptr;
+
+  Written current_;                      // the file being written (a PDF's for every page)
+  std::unique_ptr<VectorDocument> document_;
+  std::deque<Written> finished_;         // SVG pages ended and not yet placed
+  int pages_begun_ = 0;
+  int pages_kept_ = 0;
+  bool page_begun_ = false;              // the current page has begun
+  // Normalised units -> millimetres on the page.
+  double kx_ = 0, ky_ = 0, bx_ = 0, by_ = 0;
+  const uint8_t (*palette_)[3] = nullptr;  // the screen's colours, or their light shades
+  bool clip_set_ = false;
+  Rect clip_;
+  std::vector<PagePoint> fill_points_;
+  std::vector<size_t> fill_ends_;
 };
 
 // ---- One plot, one call ----

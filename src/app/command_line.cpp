@@ -74,6 +74,15 @@ std::string unknown_long_option(std::string_view arg) {
          (meant.empty() ? "; penscope --help lists the options" : "; did you mean " + std::string(meant) + "?");
 }
 
+// The format a name's extension names, .png included; none for another extension.
+std::optional<PageFormat> extension_format(const std::string& path) {
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos) return std::nullopt;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return page_format_from_name(extension);
+}
+
 std::string joined(const std::vector<std::string>& words) {
   std::string text;
   for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
@@ -110,6 +119,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
 
   std::vector<std::string> late_options;  // plotter options after a file name
   bool options_ended = false;
+  std::optional<PageFormat> format;  // --format
   for (size_t at = 1; at < args.size(); ++at) {
     const std::string& arg = args[at];
     if (options_ended) {
@@ -165,6 +175,9 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         return fail("--thumbnail needs the picture's longer side in pixels, " + std::to_string(kThumbnailMinSide) +
                     " to " + std::to_string(kVirtualDisplayMaxSide) + ", e.g. --thumbnail=256");
       line.thumbnail_side = *side;
+    } else if (long_option_value(args, at, "--format", value, missing)) {
+      if (missing || !(format = page_format_from_name(value)))
+        return fail("--format needs png, svg or pdf");
     } else if (long_option_value(args, at, "--jobs", value, missing)) {
       const std::optional<int> jobs = whole_number(value);
       if (missing || !jobs) return fail("--jobs needs the number of plots to preview at once, 0 for one a core");
@@ -194,13 +207,26 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   if (!late_options.empty())
     return fail("options after a file name: " + joined(late_options) +
                 "; options come before the files (-- ends the options)");
+  // The format: --format's, else the one --output's extension names, else PNG.
+  if (format && line.output && *line.output != "-") {
+    const std::optional<PageFormat> named = extension_format(*line.output);
+    if (named && *named != *format)
+      return fail("--format and --output=" + *line.output + " name two formats; give one");
+  }
+  line.format = format ? *format : line.output ? page_format_of(*line.output) : PageFormat::png;
+  if (line.format != PageFormat::png && line.thumbnail_side > 0)
+    return fail("--thumbnail writes a PNG picture; not with SVG or PDF pages");
+  const bool numbered = line.output && page_file_name(*line.output, 0) != page_file_name(*line.output, 1);
+  if (line.format == PageFormat::pdf && numbered)
+    return fail("a PDF holds every page of a plot in one file; --output needs no %d for it");
   if (line.files.size() > 1 && line.output && line.output->find("%s") == std::string::npos)
     return fail("with several plot files, --output needs %s for each plot's name (e.g. --output=%s.png)");
   // Plots whose pictures would take the same name: the later would overwrite the earlier.
   if (line.output || !(line.window || line.term)) {
     std::map<std::string, std::string> plot_of_picture;
     for (const std::string& file : line.files) {
-      const std::string picture = line.output ? output_path_for(*line.output, file) : default_png_path(file);
+      const std::string picture =
+          line.output ? output_path_for(*line.output, file) : default_page_path(file, line.format);
       const auto [earlier, first] = plot_of_picture.emplace(picture, file);
       if (!first)
         return fail(earlier->second + " and " + file + " would both be written to " + picture +

@@ -48,11 +48,12 @@ void print_help(std::FILE* out, const std::string& program) {
   std::fprintf(out,
                "       %s [-options] [--output=PATH] [--adapter=NAME] [--max-pages=N] [--pages=RANGE] [--fit]\n"
                "                [--size=WxH | --thumbnail=S] [--light] [--window | --term[=MODE]] [--hpgl2]\n"
-               "                [--no-pause] [--jobs=N] [--] [file ...]\n\n",
+               "                [--no-pause] [--jobs=N] [--format=png|svg|pdf] [--] [file ...]\n\n",
                program.c_str());
   std::fputs(
       "Previews HP-GL plot files as PNG pictures of a PC screen, a plot from standard input\n"
-      "when no file is named. Each plot goes to its own PNG, named after it.\n\n"
+      "when no file is named. Each plot goes to its own PNG, named after it; or, drawn at the\n"
+      "paper's true size, to SVG or PDF pages.\n\n"
       "The plotter's options, before the file names, run together or apart (-vA4db or -v -A4 -db);\n"
       "without any, they come from the HPGL environment variable (written as vA4db):\n",
       out);
@@ -74,7 +75,13 @@ void print_help(std::FILE* out, const std::string& program) {
       "               pages writes NAME-1.png, NAME-2.png, ... (PATH is NAME.png); %d in PATH\n"
       "               numbers every page; %s stands for the plot's name (needed with several\n"
       "               files); %% is a %. An existing PATH that is not a regular file (/dev/null, a pipe)\n"
-      "               takes every page.\n"
+      "               takes every page. PATH ending in .svg writes SVG pages, named as PNG pages;\n"
+      "               in .pdf, one PDF of every page (no %d)\n"
+      "  --format=png|svg|pdf, --format FORMAT\n"
+      "               the pages' format when PATH's extension does not say it (--output=-, or no\n"
+      "               --output). SVG and PDF pages draw the plot in millimetres at the paper's\n"
+      "               size (with --fit, the drawing's), in the screen's pen colours on colour 0;\n"
+      "               a PDF is for paper and always has --light's colours\n"
       "  --adapter=NAME, --adapter NAME\n"
       "               the emulated display adapter that detection finds (default vga)\n",
       out);
@@ -141,8 +148,10 @@ void print_help(std::FILE* out, const std::string& program) {
       "Files:\n"
       "  Each plot's PNG is NAME.png in the current directory (NAME-1.png, NAME-2.png, ... for a\n"
       "  plot of several pages; plot.png from standard input), or where --output says. An existing\n"
-      "  file is written over only when it is empty or already a PNG picture, never when it is a\n"
-      "  plot being read; anything else is refused (the first page's before any plot is read).\n\n"
+      "  file is written over only when it is empty or already a PNG picture (an SVG, a PDF for\n"
+      "  those), never when it is a plot being read; anything else is refused (the first page's\n"
+      "  before any plot is read). SVG and PDF files are written under a temporary name beside\n"
+      "  their own (.penscope-*.part) and renamed once whole.\n\n"
       "Environment:\n"
       "  HPGL    the plotter's options, written together without a dash (vA4db), for a command\n"
       "          line that gives none\n"
@@ -152,6 +161,8 @@ void print_help(std::FILE* out, const std::string& program) {
       "  $ penscope drawing.plt\n"
       "  $ penscope -A3 --fit --size=4000x3000 --output=big.png drawing.plt\n"
       "  $ penscope --output=png/%s-%d.png *.hpgl\n"
+      "  $ penscope --output=drawing.svg drawing.plt\n"
+      "  $ penscope --hpgl2 --output=%s.pdf *.plt\n"
       "  $ penscope --term drawing.plt\n",
       out);
 }

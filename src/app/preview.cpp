@@ -155,20 +155,28 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
     options.display_height = size.height;
   }
   PngPages png(settings.output ? output_path_for(*settings.output, options.file_name)
-                               : default_png_path(options.file_name),
+                               : default_page_path(options.file_name, settings.format),
                plot_name, settings.max_pages, console.err);
   for (const FileIdentity& plot_file : settings.plot_files) png.guard(plot_file);
   if (settings.picture.light) png.show_light();
   if (!thumbnail) png.select(settings.pages);
   if (settings.receiver) png.hand_to(*settings.receiver);
   const bool png_wanted = png_files_wanted(settings.window, settings.terminal, settings.output.has_value());
+  // SVG and PDF pages are drawn as the plot is read, and named by the page files.
+  std::optional<VectorPages> vector;
+  if (settings.format != PageFormat::png && png_wanted && !settings.receiver) {
+    vector.emplace(settings.format, png, settings.picture.light || settings.format == PageFormat::pdf);
+    png.write_documents(*vector);
+    if (settings.picture.fit) vector->fitted_by(fitter);
+  }
+  PageSink& files = vector ? static_cast<PageSink&>(*vector) : png;
   PcPlatform pc(settings.adapter);
-  PageSink* png_sink = png_wanted ? &png : nullptr;
+  PageSink* png_sink = png_wanted ? &files : nullptr;
   ThumbnailPage thumbnail_page(png, settings.pages);
   PageSink& pages = settings.window     ? settings.window->pages_for(plot_name, pc, png_sink)
                     : settings.terminal ? settings.terminal->pages_for(plot_name, pc, png_sink)
                     : thumbnail         ? static_cast<PageSink&>(thumbnail_page)
-                                        : png;
+                                        : files;
   // Declared after pc: pc outlives the window's and the terminal's look at it.
   struct LiveScreen {
     const PreviewSettings& settings;
@@ -211,6 +219,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
     return 1;
   }
   if (settings.picture.fit) fitter.begin(run);
+  if (vector) vector->watch(run);
   plot.read();
   if (progress) progress->clear();  // what follows are messages
   const auto finish = [&](int status) {
@@ -228,20 +237,20 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   if (png.stopped()) return finish(1);  // it has said why
   // A fatal error (it has been reported) leaves the screen as far as it was drawn.
   if (run.fatal_error) {
-    shown->plot_finished(pc.surface(), run.kernel.g.bios_mode);
+    if (shown->plot_finished(pc.surface(), run.kernel.g.bios_mode)) png.finish();
     return finish(1);
   }
   if (close_status != 0) {
     std::fprintf(console.err, "penscope: cannot read %s: %s\n", plot_name.c_str(),
                  std::strerror(read_error != 0 ? read_error : EIO));
     // A picture of a plot that failed before drawing anything would look like a result.
-    if (run.kernel.drew)
-      shown->plot_finished(pc.surface(), run.kernel.g.bios_mode);
-    else if (png_wanted)
+    if (run.kernel.drew) {
+      if (shown->plot_finished(pc.surface(), run.kernel.g.bios_mode)) png.finish();
+    } else if (png_wanted)
       png.plot_abandoned();
     return finish(1);
   }
-  if (!run.pages->plot_finished(pc.surface(), run.kernel.g.bios_mode)) return finish(1);
+  if (!run.pages->plot_finished(pc.surface(), run.kernel.g.bios_mode) || !png.finish()) return finish(1);
   if (thumbnail && !thumbnail_page.taken()) return finish(say_no_thumbnail(console.err, plot_name, settings.pages));
   // A fitted page shows whatever the plot drew; the paper is no cause. Pages left out by
   // --pages may hold what was drawn.
@@ -296,6 +305,7 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env, Pa
   settings.pages = line.pages;
   settings.thumbnail_side = line.thumbnail_side;
   settings.receiver = receiver;
+  settings.format = line.format;
   // When the picture goes to standard output, every message goes to standard error.
   if (line.output == "-") settings.console.out = stderr;
 
@@ -335,8 +345,10 @@ int penscope_main(const std::vector<std::string>& args, const char* hpgl_env, Pa
   if (png_files_wanted(line.window, line.term.has_value(), line.output.has_value())) {
     const std::vector<std::string> plots = line.files.empty() ? std::vector<std::string>{""} : line.files;
     for (const std::string& plot : plots) {
-      const std::string pattern = line.output ? output_path_for(*line.output, plot) : default_png_path(plot);
-      if (const std::string refused = first_page_refusal(pattern, settings.plot_files); !refused.empty()) {
+      const std::string pattern =
+          line.output ? output_path_for(*line.output, plot) : default_page_path(plot, line.format);
+      if (const std::string refused = first_page_refusal(pattern, settings.plot_files, line.format);
+          !refused.empty()) {
         std::fprintf(stderr, "penscope: %s\n", refused.c_str());
         return 1;
       }

@@ -113,6 +113,30 @@ TEST(CommandLine, PagesThumbnailAndJobs) {
   EXPECT_EQ(parse({"--jobs=1", "--window", "f"}).error, "");
 }
 
+// --format chooses, else --output's extension (any case), else PNG.
+TEST(CommandLine, ThePageFormatComesFromFormatOrTheOutputsExtension) {
+  const struct Case {
+    Args args;
+    PageFormat format;
+  } cases[] = {
+      {{"f"}, PageFormat::png},
+      {{"--output=x.svg", "f"}, PageFormat::svg},
+      {{"--output=out/%s-%d.SVG", "f"}, PageFormat::svg},
+      {{"--output", "x.pdf", "f"}, PageFormat::pdf},
+      {{"--output=x.pdf.png", "f"}, PageFormat::png},
+      {{"--output=x", "f"}, PageFormat::png},
+      {{"--format=pdf", "--output=-", "f"}, PageFormat::pdf},
+      {{"--format", "svg", "f"}, PageFormat::svg},
+      {{"--format=svg", "--output=plot", "f"}, PageFormat::svg},
+      {{"--format=png", "--output=x.png", "f"}, PageFormat::png},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine r = parse(c.args);
+    EXPECT_EQ(r.error, "") << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.line.format, c.format) << ::testing::PrintToString(c.args);
+  }
+}
+
 TEST(CommandLine, HelpAndVersionWinWhereverTheyStand) {
   EXPECT_EQ(parse({"-v", "f", "--help"}).line.action, CommandLine::Action::help);
   EXPECT_EQ(parse({"--version", "-x"}).line.action, CommandLine::Action::version);
@@ -177,6 +201,14 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"--jobs=2", "--window", "f"},
        "--jobs writes the PNG files of several plots at once; --window shows one plot"},
       {{"--jobs=0", "--term=kitty", "f"}, "--jobs writes the PNG files of several plots at once; --term shows"},
+      {{"--format=jpeg", "f"}, "--format needs png, svg or pdf"},
+      {{"--format", "f"}, "--format needs png, svg or pdf"},  // f is no format
+      {{"--format=svg", "--output=x.pdf", "f"}, "--format and --output=x.pdf name two formats; give one"},
+      {{"--format=pdf", "--output=x.PNG", "f"}, "--format and --output=x.PNG name two formats"},
+      {{"--output=x.svg", "--thumbnail=64", "f"}, "--thumbnail writes a PNG picture; not with SVG or PDF pages"},
+      {{"--output=p-%d.pdf", "f"}, "a PDF holds every page of a plot in one file; --output needs no %d"},
+      {{"--output=p-%%d.pdf", "f"}, "(none)"},
+      {{"--format=svg", "a/x.hpgl", "b/x.plt"}, "a/x.hpgl and b/x.plt would both be written to x.svg"},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine r = parse(c.args);

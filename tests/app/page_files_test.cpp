@@ -252,5 +252,81 @@ TEST_F(PageFiles, AReceiverTakesThePagesThatWouldBeWritten) {
   }
 }
 
+// Vector pages are written as they are drawn; the page files only name them, in the order
+// the pages end: each is placed at its name or dropped, and a PDF's pages go into one file
+// named at the end.
+TEST_F(PageFiles, VectorPagesArePlacedInOrderUnderTheirNamesOrDropped) {
+  struct Recorded final : PageDocuments {
+    explicit Recorded(PageFormat f) : f(f) {}
+    PageFormat format() const override { return f; }
+    bool one_document() const override { return f == PageFormat::pdf; }
+    std::string place(const std::string& path, bool to_stdout) override {
+      said += " place " + (to_stdout ? std::string("-") : std::filesystem::path(path).filename().string());
+      return {};
+    }
+    void drop() override { said += " drop"; }
+    std::string finish(const std::string& path, bool) override {
+      said += " finish " + std::filesystem::path(path).filename().string();
+      return {};
+    }
+    PageFormat f;
+    std::string said;
+  };
+  const struct Case {
+    PageFormat format;
+    const char* path;
+    std::string pages;  // as above
+    const char* range;
+    std::string said;
+  } cases[] = {
+      {PageFormat::svg, "out.svg", "3", "1-", " place out.svg"},
+      {PageFormat::svg, "out.svg", "340", "1-", " place out-1.svg place out-2.svg"},  // the blank page is never placed
+      {PageFormat::svg, "out.SVG", "345", "2", " drop place out-2.svg drop"},
+      {PageFormat::svg, "n%d.svg", "345", "1,3", " place n1.svg drop place n3.svg"},
+      {PageFormat::pdf, "out.pdf", "345", "1-", " place out.pdf place out.pdf place out.pdf finish out.pdf"},
+      {PageFormat::pdf, "out.pdf", "340", "2-", " drop place out.pdf finish out.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.pages + " " + c.range);
+    Recorded documents(c.format);
+    PngPages pages(at(c.path), "plot", kDefaultMaxPages, err.file());
+    pages.write_documents(documents);
+    pages.select(*PageRange::parse(c.range));
+    for (size_t i = 0; i + 1 < c.pages.size(); ++i) EXPECT_TRUE(pages.page_finished(page(c.pages[i] - '0'), 0x12));
+    EXPECT_TRUE(pages.plot_finished(page(c.pages.back() - '0'), 0x12));
+    EXPECT_TRUE(pages.finish());
+    EXPECT_EQ(documents.said, c.said);
+  }
+  EXPECT_EQ(files(), std::vector<std::string>{});
+  EXPECT_EQ(err.text(), "");
+}
+
+// A file is written over only when it is empty or already of the format written.
+TEST_F(PageFiles, AnExistingFileIsReplacedOnlyByItsOwnFormat) {
+  const struct Case {
+    PageFormat format;
+    std::string holds;
+    const char* refused;  // the reason, or null
+  } cases[] = {
+      {PageFormat::svg, "", nullptr},
+      {PageFormat::svg, "<?xml version=\"1.0\"?><svg/>", nullptr},
+      {PageFormat::svg, "\xef\xbb\xbf\n  <svg xmlns=\"http://www.w3.org/2000/svg\"/>", nullptr},
+      {PageFormat::svg, "%PDF-1.4", "the file exists and is not an SVG picture"},
+      {PageFormat::svg, "IN;SP1;", "the file exists and is not an SVG picture"},
+      {PageFormat::pdf, "%PDF-1.7\n", nullptr},
+      {PageFormat::pdf, "<svg/>", "the file exists and is not a PDF document"},
+      {PageFormat::png, "<svg/>", "the file exists and is not a PNG picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holds);
+    { std::ofstream(at("target")) << c.holds; }
+    const std::string refused = overwrite_refusal(at("target"), {}, c.format);
+    if (c.refused)
+      EXPECT_NE(refused.find(c.refused), std::string::npos) << refused;
+    else
+      EXPECT_EQ(refused, "");
+  }
+}
+
 }  // namespace
 }  // namespace penscope

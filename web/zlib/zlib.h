@@ -1,7 +1,7 @@
 // The zlib calls penscope's sources make, for the web build: the distribution's Emscripten
 // brings no zlib of its own. The checksums are zlib's, for PNG pages; compression, which
-// only the desktop window's page history uses, always fails, as the browser never opens that
-// window (zlib_subset.cpp).
+// only the desktop window's page history and PDF pages use, always fails, as the browser
+// never opens that window nor writes pages to files (zlib_subset.cpp).
 #pragma once
 
 typedef unsigned char Bytef;
@@ -18,6 +18,9 @@ typedef struct z_stream_s {
   uLong total_out;
 } z_stream;
 
+#define Z_NO_FLUSH 0
+#define Z_BEST_SPEED 1
+#define Z_DEFAULT_STRATEGY 0
 #define Z_OK 0
 #define Z_STREAM_END 1
 #define Z_STREAM_ERROR (-2)
