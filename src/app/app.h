@@ -656,6 +656,37 @@ class VectorPages final : public DrawingObserver, public PageSink, public PageDo
   std::vector<PagePoint> fill_points_;
   std::vector<size_t> fill_ends_;
 };
+// ---- Frames with square pixels: --size and the window's zoom (view_frames.cpp) ----
+
+// Normalised units per plotter unit on each axis (they differ: the hard-clip rectangle fills
+// the plot area); none on paper that no double can scale.
+struct NdcPerPlotterUnit {
+  double x = 0, y = 0;
+};
+std::optional<NdcPerPlotterUnit> ndc_per_plotter_unit(const Run& run);
+
+// A rectangle of width x height plotter units centred on a normalised point, to be shown
+// whole on a screen `columns` x `rows` pixels across between its outer pixel centres, whose
+// pixels are pixel_aspect times as tall as wide.
+struct SquareFrameRequest {
+  double width, height;
+  double centre_x, centre_y;
+  NdcPerPlotterUnit scale;
+  double columns, rows;
+  double pixel_aspect = 1;
+};
+// The frame that shows it with one scale in plotter units on both axes (as the screen shows
+// its pixels), centred; none when no double can scale it.
+std::optional<DeviceTransform> square_frame(const SquareFrameRequest& request);
+
+// --size: the paper's drawing area fitted into the display with square pixels and centred,
+// clipped as the plotter clips. Lines, text and hatching keep their size on the paper.
+DeviceTransform paper_frame_on_display(const Run& run);
+
+// The frame zoomed by `factor` about the pixel (x, y) (rows counted upward), which keeps
+// showing the same point; moved by (dx, dy) pixels. A frame no double can hold stays as it was.
+DeviceTransform zoomed_frame(const DeviceTransform& frame, double factor, double x, double y);
+DeviceTransform panned_frame(const DeviceTransform& frame, double dx, double dy);
 
 // ---- One plot, one call ----
 

@@ -23,8 +23,6 @@ constexpr double kMarginShare = 0.02;
 // side, in plotter units (1 cm), with the drawing in its middle.
 constexpr double kPointViewSide = 400;
 
-bool finite_and_positive(double v) { return std::isfinite(v) && v > 0; }
-
 
 // A stream that takes whatever is written and keeps nothing: the first reading's console.
 std::FILE* discarding_stream() {
@@ -99,12 +97,9 @@ struct FittedSides {
 // None for a page that draws nothing, or on paper that no double can scale.
 std::optional<FittedSides> fitted_sides(const PageExtent& page, const Run& run) {
   if (!page.inked) return std::nullopt;
-  const GraphicsState& g = run.kernel.g;
-  // The hard-clip rectangle fills the plot area.
-  const PlotterState& ps = run.plotter;
-  const double ndc_per_plu_x = (g.plot_area.x_max - g.plot_area.x_min) / (ps.hard_clip_max.x - ps.hard_clip_min.x);
-  const double ndc_per_plu_y = (g.plot_area.y_max - g.plot_area.y_min) / (ps.hard_clip_max.y - ps.hard_clip_min.y);
-  if (!finite_and_positive(ndc_per_plu_x) || !finite_and_positive(ndc_per_plu_y)) return std::nullopt;
+  const std::optional<NdcPerPlotterUnit> scale = ndc_per_plotter_unit(run);
+  if (!scale) return std::nullopt;
+  const double ndc_per_plu_x = scale->x, ndc_per_plu_y = scale->y;
 
   const Rect& e = page.extent;
   double width = (e.x_max - e.x_min) / ndc_per_plu_x;
@@ -200,22 +195,12 @@ DeviceTransform fitted_frame(const PageExtent& page, const Run& run) {
   // A pixel's height over its width as the mode shows it (pHYs counts pixels per unit).
   const BiosModeInfo& mode = bios_mode_info(g.bios_mode);
   const double pixel_aspect = static_cast<double>(mode.phys_x) / mode.phys_y;
-  const double columns = g.device_x_max, rows = g.device_y_max;  // between the outer pixel centres
-  // Pixels per plotter unit across; down, as many as keep the same length on the screen.
-  const double across = std::min(columns / view_width, pixel_aspect * rows / view_height);
-  const double down = across / pixel_aspect;
-
-  DeviceTransform v;
-  v.pixels_per_ndc_x = across / ndc_per_plu_x;
-  v.pixels_per_ndc_y = down / ndc_per_plu_y;
-  const double centre_x = e.x_min / 2 + e.x_max / 2, centre_y = e.y_min / 2 + e.y_max / 2;
-  v.pixel_x_at_zero = columns / 2 - v.pixels_per_ndc_x * centre_x;
-  v.pixel_y_at_zero = rows / 2 - v.pixels_per_ndc_y * centre_y;
   // Extents that no double can scale (a plot of astronomic coordinates) keep the paper.
-  if (!finite_and_positive(v.pixels_per_ndc_x) || !finite_and_positive(v.pixels_per_ndc_y) ||
-      !std::isfinite(v.pixel_x_at_zero) || !std::isfinite(v.pixel_y_at_zero))
-    return paper;
-  return v;
+  const std::optional<DeviceTransform> v =
+      square_frame({view_width, view_height, e.x_min / 2 + e.x_max / 2, e.y_min / 2 + e.y_max / 2,
+                    {ndc_per_plu_x, ndc_per_plu_y}, static_cast<double>(g.device_x_max),
+                    static_cast<double>(g.device_y_max), pixel_aspect});
+  return v ? *v : paper;
 }
 
 bool PageFitter::measure(ViewerOptions& options, const PreviewSettings& settings, Clock& clock,

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "coord/coord.h"
 #include "labels/labels.h"
 
 namespace penscope {
@@ -218,7 +219,11 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
                    adapter_kind_name(settings.adapter));
     return 1;
   }
-  if (settings.picture.fit) fitter.begin(run);
+  // --size shows the paper with square pixels, centred on the display.
+  if (settings.picture.fit)
+    fitter.begin(run);
+  else if (settings.picture.width > 0)
+    set_device(run, paper_frame_on_display(run), ClipLimits::plotter);
   if (vector) vector->watch(run);
   plot.read();
   if (progress) progress->clear();  // what follows are messages

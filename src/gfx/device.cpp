@@ -16,20 +16,27 @@ constexpr Rect kWholePlane{-INFINITY, INFINITY, -INFINITY, INFINITY};
 void Kernel::gfx_set_device(const DeviceTransform& device, ClipLimits limits) {
   g.device = device;
   clip_limits_ = limits;
-  guarded_ = limits == ClipLimits::window_only;
+  // The screen's own transform keeps the plotter's limits on the screen; any other may
+  // reach past it (the window zoomed in on a page).
+  const DeviceTransform own = screen_device();
+  guarded_ = limits == ClipLimits::window_only || device.pixels_per_ndc_x != own.pixels_per_ndc_x ||
+             device.pixels_per_ndc_y != own.pixels_per_ndc_y || device.pixel_x_at_zero != own.pixel_x_at_zero ||
+             device.pixel_y_at_zero != own.pixel_y_at_zero;
   if (guarded_) {
     // The pixel-centre rectangle of the screen, in normalised units.
     const DeviceTransform& d = device;
     const double right = g.device_x_max, top = g.device_y_max;
     screen_ = {(0 - d.pixel_x_at_zero) / d.pixels_per_ndc_x, (right - d.pixel_x_at_zero) / d.pixels_per_ndc_x,
                (0 - d.pixel_y_at_zero) / d.pixels_per_ndc_y, (top - d.pixel_y_at_zero) / d.pixels_per_ndc_y};
+  }
+  if (limits == ClipLimits::window_only) {
     g.active_clip = kWholePlane;
-    set_guarded_clip();
   } else {
     // The plotter's limits as the active units hold them; coord's set_device applies the
     // input window again after this.
     g.active_clip = g.user_units == 1 && g.clip_enabled != 0 ? g.clip_rect : g.plot_area;
   }
+  if (guarded_) set_guarded_clip();
   convert_dashes();
 }
 

@@ -479,14 +479,16 @@ class Kernel {
   // The drawing clip from the plotter's limits; under window-only limits the window alone
   // clips, and this changes nothing.
   void plotter_clip(const Rect& clip) {
-    if (clip_limits_ == ClipLimits::plotter) g.active_clip = clip;
+    if (clip_limits_ != ClipLimits::plotter) return;
+    g.active_clip = clip;
+    if (guarded_) set_guarded_clip();
   }
   void set_guarded_clip();
 
   ClipLimits clip_limits_ = ClipLimits::plotter;
-  // Under window-only limits, lines may reach beyond the screen: they are cut at its pixel
-  // centres too (screen_, normalised units), which keeps their pixels within 16 bits
-  // however far the page is zoomed. guarded_clip_ is the drawing clip within the screen:
+  // Under window-only limits, or a transform other than the screen's own, lines may reach
+  // beyond the screen: they are cut at its pixel centres too (screen_, normalised units),
+  // which keeps their pixels within 16 bits however far the page is zoomed. guarded_clip_ is the drawing clip within the screen:
   // a line inside it is cut by neither.
   bool guarded_ = false;
   Rect screen_, guarded_clip_;

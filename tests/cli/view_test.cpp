@@ -225,11 +225,12 @@ TEST_F(ViewCli, SizeBoundsAndConflictsEndBeforeAnythingIsWritten) {
 }
 
 TEST_F(ViewCli, SizeIsAScreenOfItsOwnSize) {
-  // 100 x 80 pixels: 99 / 220 columns and 79 / 160 rows a normalised unit. Pen 1 (colour
-  // 15) across the middle of the paper, y 3825 = 80 units: 0.49375 * 80 + 0.5, row 79 - 40;
-  // from x 1000 (20.10 units: 9.55, column 9) to 9000 (180.93 units: 81.92, column 81).
-  // Pen 2 (colour 14) upright at x 5150 (103.53 units: column 47) from y 1000 (20.92
-  // units: 10.83, 10 up, row 69) to 7000 (146.41 units: 72.79, 72 up, row 7).
+  // 100 x 80 pixels, one scale: the paper's 10300 units span the 99 columns between the outer
+  // pixel centres (s = 99 / 10300 pixels a unit), its 7650 units 73.5 rows, centred on
+  // column 49.5 and row 39.5 up: a point lands on 49.5 + s (x - 5150), 39.5 + s (y - 3825).
+  // Pen 1 (colour 15) across the middle, y 3825: 39.5 + 0.5, row 79 - 40; from x 1000 (9.61,
+  // column 10) to 9000 (86.50, column 87). Pen 2 (colour 14) upright at x 5150 (column 50)
+  // from y 1000 (12.35: 12 up, row 67) to 7000 (70.02: 70 up, row 9).
   const PngImage image = picture("IN;SP1;PU1000,3825;PD9000,3825;SP2;PU5150,1000;PD5150,7000;", {"--size=100x80"});
   ASSERT_TRUE(image.ok);
   EXPECT_EQ(image.width, 100u);
@@ -237,8 +238,8 @@ TEST_F(ViewCli, SizeIsAScreenOfItsOwnSize) {
   EXPECT_FALSE(image.has_phys);  // square pixels
   EXPECT_EQ(image.palette.size(), 16u);
   std::vector<uint8_t> expected(100 * 80, 0);
-  for (int column = 9; column <= 81; ++column) expected[39 * 100 + column] = 15;
-  for (int row = 7; row <= 69; ++row) expected[static_cast<size_t>(row) * 100 + 47] = 14;
+  for (int column = 10; column <= 87; ++column) expected[39 * 100 + column] = 15;
+  for (int row = 9; row <= 67; ++row) expected[static_cast<size_t>(row) * 100 + 50] = 14;
   EXPECT_EQ(image.pixels, expected);
 }
 
@@ -256,8 +257,10 @@ int dashes_on_row(const PngImage& image, uint32_t row) {
 
 TEST_F(ViewCli, ALargerSizeShowsTheSameDrawingSharper) {
   // Short dashes and gaps (0.9 and 2.8 default units of 1.6 normalised units) are 4 and 13
-  // pixels on 640 x 480, 8 and 26 on 1280 x 960. 5000 plotter units are 100.51 normalised
-  // units, 292 or 584 pixels: 18 dashes either way.
+  // pixels on 640 x 480. At 1280 x 960 the paper's 10300 units span the 1279 columns
+  // (6.18 pixels a normalised unit across): 9 and 28. 5000 plotter units are 100.51
+  // normalised units, 292 pixels or 621: 18 dashes either way, the larger line ending in
+  // at most a gap.
   const std::string dashed = "IN;SP1;LT2;PU2000,3825;PD7000,3825;";
   const PngImage small = picture(dashed, {});
   const PngImage large = picture(dashed, {"--size=1280x960"});
@@ -265,7 +268,9 @@ TEST_F(ViewCli, ALargerSizeShowsTheSameDrawingSharper) {
   const Ink a = ink_of(small), b = ink_of(large);
   EXPECT_EQ(dashes_on_row(small, static_cast<uint32_t>(a.top)), 18);
   EXPECT_EQ(dashes_on_row(large, static_cast<uint32_t>(b.top)), 18);
-  EXPECT_EQ(b.right - b.left, 2 * (a.right - a.left));
+  EXPECT_EQ(a.right - a.left, 292);
+  EXPECT_LE(b.right - b.left, 621);
+  EXPECT_GE(b.right - b.left, 621 - 28);
 }
 
 TEST_F(ViewCli, LightChangesThePaletteNotThePixels) {
