@@ -313,6 +313,106 @@ class ThumbnailPage final : public PageSink {
   bool taken_ = false;
 };
 
+// ---- Frames with square pixels: --size and the window's zoom (view_frames.cpp) ----
+
+// Normalised units per plotter unit on each axis (they differ: the hard-clip rectangle fills
+// the plot area); none on paper that no double can scale.
+struct NdcPerPlotterUnit {
+  double x = 0, y = 0;
+};
+std::optional<NdcPerPlotterUnit> ndc_per_plotter_unit(const Run& run);
+
+// A rectangle of width x height plotter units centred on a normalised point, to be shown
+// whole on a screen `columns` x `rows` pixels across between its outer pixel centres, whose
+// pixels are pixel_aspect times as tall as wide.
+struct SquareFrameRequest {
+  double width, height;
+  double centre_x, centre_y;
+  NdcPerPlotterUnit scale;
+  double columns, rows;
+  double pixel_aspect = 1;
+};
+// The frame that shows it with one scale in plotter units on both axes (as the screen shows
+// its pixels), centred; none when no double can scale it.
+std::optional<DeviceTransform> square_frame(const SquareFrameRequest& request);
+
+// --size: the paper's drawing area fitted into the display with square pixels and centred,
+// clipped as the plotter clips. Lines, text and hatching keep their size on the paper.
+DeviceTransform paper_frame_on_display(const Run& run);
+
+// The frame zoomed by `factor` about the pixel (x, y) (rows counted upward), which keeps
+// showing the same point; moved by (dx, dy) pixels. A frame no double can hold stays as it was.
+DeviceTransform zoomed_frame(const DeviceTransform& frame, double factor, double x, double y);
+DeviceTransform panned_frame(const DeviceTransform& frame, double dx, double dy);
+
+// ---- Pages drawn again at another scale: the window's zoom (page_redraw.cpp) ----
+
+// A plot as it can be read again to draw one of its pages anew: its file by name, or the copy
+// kept of what cannot be read twice (standard input, a pipe), and the plotter's options.
+class PlotSource {
+ public:
+  // A regular file, read again by its name.
+  PlotSource(const ViewerOptions& options, bool fitted);
+  // A copy, read again from its start through a descriptor of its own (taken from `copy`).
+  PlotSource(const ViewerOptions& options, bool fitted, std::FILE* copy);
+  ~PlotSource();
+  PlotSource(const PlotSource&) = delete;
+  PlotSource& operator=(const PlotSource&) = delete;
+
+  // The plot from its start; null when it cannot be read again.
+  std::unique_ptr<PlotInput> open() const;
+  // The plotter's options for a reading on a display of width x height pixels.
+  ViewerOptions options_for(Extent size) const;
+  bool fitted() const { return fitted_; }  // drawn with --fit: only an input window clips
+
+ private:
+  ViewerOptions options_;  // without its input
+  bool fitted_;
+  int descriptor_ = -1;
+};
+
+// Where the plot being previewed (options.plotter_input) can be read again: its file by name;
+// under --fit the copy it is read from; otherwise a copy made now, which plotter_input then
+// reads. Null for a plot held in memory, and when no copy can be kept (failed, errno saying
+// why). A failed read while copying is left in read_error.
+std::shared_ptr<const PlotSource> plot_source_for_redraws(ViewerOptions& options, bool fitted, int& read_error,
+                                                          bool& failed);
+
+// One page drawn anew: page `page` (from 1) of the plot, on a display of `size` square pixels,
+// through `frame` (normalised units to its pixels).
+struct PageRedraw {
+  std::shared_ptr<const PlotSource> source;
+  int page = 1;
+  Extent size;
+  DeviceTransform frame;
+};
+
+// Draws the page into `picture` (the display's colour values; kVirtualDisplayMode's palette):
+// the pages before it are read without drawing, the rest of the plot is not read. False when
+// the plot cannot be read again, has no such page, or `overtaken` said so while it drew.
+bool redraw_page(const PageRedraw& redraw, Surface& picture, bool (*overtaken)(void*), void* context);
+
+// Draws pages anew on a thread of its own, one at a time: a request that comes while one is
+// drawn overtakes it, and the one overtaken is dropped unfinished.
+class PageRedrawer {
+ public:
+  PageRedrawer();
+  ~PageRedrawer();
+  PageRedrawer(const PageRedrawer&) = delete;
+  PageRedrawer& operator=(const PageRedrawer&) = delete;
+
+  // Returns the request's number, which take() gives back with its picture.
+  uint64_t request(PageRedraw redraw);
+  // The picture of the newest request, once it is drawn; false until then (or when it failed).
+  bool take(Surface& picture, uint64_t& number);
+  bool busy() const;  // a request waits, is being drawn, or its picture waits to be taken
+
+ private:
+  struct State;
+  void work();
+  std::unique_ptr<State> state_;
+};
+
 // ---- The window ----
 
 // The screen of every plot of one call in one desktop window: drawn live, paused on as a
@@ -326,16 +426,22 @@ class WindowPreview final : public Clock {
   // The sink for one plot's pages, drawn on `pc`'s screen; `png` (may be null) also
   // receives every page. `pc` is looked at during pauses until plot_ended().
   PageSink& pages_for(const std::string& plot_name, const PcPlatform& pc, PageSink* png);
+  // The plot's run, looked at as each page is kept, and where it can be read again to zoom
+  // in on its pages (null: its pages cannot be zoomed).
+  void zoom_from(const Run& run, std::shared_ptr<const PlotSource> source);
   // The plot's machine is gone: nothing may look at it until the next plot's pages_for.
-  void plot_ended() { live_ = nullptr; }
+  void plot_ended() {
+    live_ = nullptr;
+    live_run_ = nullptr;
+  }
 
   // Pauses last as long as on a plotter's screen; a key or click ends one early: the
   // clock then runs ahead by the time that is left.
   std::time_t now() override;
   void yield() override;
 
-  // After the last plot: the last page stays; Page Up / Page Down step through the pages
-  // until the viewer closes the window.
+  // After the last plot: the last page stays; Page Up / Page Down step through the pages,
+  // the wheel and + - 0 zoom, a drag and the arrow keys pan, until the viewer closes the window.
   void browse();
   bool quit() const { return quit_; }
   // Pages are shown for light screens (--light): the palette changes, not the pixels.
@@ -362,16 +468,44 @@ class WindowPreview final : public Clock {
   bool shown_live() const { return selected_.contains(pages_.page); }
   void show(const Surface& surface, uint8_t bios_mode, const std::string& title);
   void keep(const Surface& surface, uint8_t bios_mode);
+  // What a kept page needs to be drawn anew at a zoom.
+  struct ZoomablePage {
+    std::shared_ptr<const PlotSource> source;  // null: not zoomable
+    int page = 0;
+    DeviceTransform screen;  // normalised units to the kept screen's pixels
+    int screen_width = 0, screen_height = 0;
+    bool four_by_three = true;
+    NdcPerPlotterUnit scale;
+  };
+  // The zoomed view of the page shown: its frame on the window's pixels, and how far in.
+  struct Zoom {
+    bool on = false;
+    DeviceTransform frame;
+    double factor = 1;
+    uint64_t wanted = 0;  // the redraw whose picture is awaited
+  };
+
   void show_kept(size_t index);
   void react(WindowEvent event);
+  // Zooming and panning the page kept at `index`; false when the event is none of theirs.
+  bool zoom(size_t index, WindowEvent event);
+  DeviceTransform whole_page_frame(const ZoomablePage& page, Extent out) const;
+  void ask_redraw(size_t index);
+  void show_redrawn(size_t index);
   std::string live_title() const;
   std::string kept_title(size_t index) const;
 
   std::unique_ptr<ScreenWindow> window_;
   PageHistory history_;
   std::deque<std::string> kept_names_;  // "FILE, page N" of each kept page
+  std::deque<ZoomablePage> kept_zoom_;  // beside each kept page
   Pages pages_{*this};
   const PcPlatform* live_ = nullptr;  // the machine drawing, for refreshes during pauses
+  const Run* live_run_ = nullptr;
+  std::shared_ptr<const PlotSource> live_source_;
+  std::unique_ptr<PageRedrawer> redrawer_;
+  Zoom zoom_;
+  Surface redrawn_;
   uint32_t last_shown_ = 0;
   uint32_t showing_ = 0;  // milliseconds the last picture took to show
   bool stale_ = false;
@@ -656,37 +790,6 @@ class VectorPages final : public DrawingObserver, public PageSink, public PageDo
   std::vector<PagePoint> fill_points_;
   std::vector<size_t> fill_ends_;
 };
-// ---- Frames with square pixels: --size and the window's zoom (view_frames.cpp) ----
-
-// Normalised units per plotter unit on each axis (they differ: the hard-clip rectangle fills
-// the plot area); none on paper that no double can scale.
-struct NdcPerPlotterUnit {
-  double x = 0, y = 0;
-};
-std::optional<NdcPerPlotterUnit> ndc_per_plotter_unit(const Run& run);
-
-// A rectangle of width x height plotter units centred on a normalised point, to be shown
-// whole on a screen `columns` x `rows` pixels across between its outer pixel centres, whose
-// pixels are pixel_aspect times as tall as wide.
-struct SquareFrameRequest {
-  double width, height;
-  double centre_x, centre_y;
-  NdcPerPlotterUnit scale;
-  double columns, rows;
-  double pixel_aspect = 1;
-};
-// The frame that shows it with one scale in plotter units on both axes (as the screen shows
-// its pixels), centred; none when no double can scale it.
-std::optional<DeviceTransform> square_frame(const SquareFrameRequest& request);
-
-// --size: the paper's drawing area fitted into the display with square pixels and centred,
-// clipped as the plotter clips. Lines, text and hatching keep their size on the paper.
-DeviceTransform paper_frame_on_display(const Run& run);
-
-// The frame zoomed by `factor` about the pixel (x, y) (rows counted upward), which keeps
-// showing the same point; moved by (dx, dy) pixels. A frame no double can hold stays as it was.
-DeviceTransform zoomed_frame(const DeviceTransform& frame, double factor, double x, double y);
-DeviceTransform panned_frame(const DeviceTransform& frame, double dx, double dy);
 
 // ---- One plot, one call ----
 
@@ -702,6 +805,13 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
 // is removed at once: nothing is left behind, whatever becomes of the program. Null, with
 // errno, when none can be made.
 std::FILE* anonymous_temporary_file();
+// Copies what is left of `from` into a new anonymous temporary file, rewound; null (with
+// errno) when the copy cannot be kept. A failed read of `from` ends the copy and is left in
+// read_error.
+std::FILE* copy_to_temporary_file(std::FILE* from, int& read_error);
+// A stream that takes whatever is written and keeps nothing: the console of a reading whose
+// messages were said already.
+std::FILE* discarding_stream();
 
 // Previews `files` up to `jobs` at a time into PNG files (--jobs), with `common`'s plotter
 // options; each plot's messages are given out whole, in the order of the files. Returns the

@@ -23,14 +23,6 @@ constexpr double kMarginShare = 0.02;
 // side, in plotter units (1 cm), with the drawing in its middle.
 constexpr double kPointViewSide = 400;
 
-
-// A stream that takes whatever is written and keeps nothing: the first reading's console.
-std::FILE* discarding_stream() {
-  cookie_io_functions_t discard{};
-  discard.write = [](void*, const char*, size_t size) -> ssize_t { return static_cast<ssize_t>(size); };
-  return fopencookie(nullptr, "w", discard);
-}
-
 // Collects each page's extent from the measure as the page ends. A plot with more pages
 // than the limit is measured only that far: the second reading stops there too. For a
 // thumbnail, the measuring stops at the first page asked for that draws anything.
@@ -58,30 +50,6 @@ class MeasuredPages final : public PageSink {
   const PageRange* thumbnail_;
 };
 
-// Copies what is left of `from` into a new temporary file, rewound; null (with errno) when
-// the copy cannot be kept. A failed read of `from` ends the copy and is left in read_error.
-std::FILE* copy_to_temporary_file(std::FILE* from, int& read_error) {
-  if (!from) {  // a plot held in memory has no stream to copy
-    errno = EINVAL;
-    return nullptr;
-  }
-  std::FILE* copy = anonymous_temporary_file();
-  if (!copy) return nullptr;
-  std::vector<char> buffer(size_t{1} << 16);
-  for (;;) {
-    const size_t n = std::fread(buffer.data(), 1, buffer.size(), from);
-    if (n > 0 && std::fwrite(buffer.data(), 1, n, copy) != n) break;
-    if (n < buffer.size()) {
-      if (std::ferror(from)) read_error = errno != 0 ? errno : EIO;
-      if (std::fflush(copy) != 0 || std::fseek(copy, 0, SEEK_SET) != 0) break;
-      return copy;
-    }
-  }
-  const int error = errno;
-  std::fclose(copy);
-  errno = error;
-  return nullptr;
-}
 
 bool is_regular_file(const std::string& name) {
   struct stat st {};
@@ -165,6 +133,35 @@ void PageMeasure::extend(double x, double y) {
     return;
   }
   e = {std::min(e.x_min, x), std::max(e.x_max, x), std::min(e.y_min, y), std::max(e.y_max, y)};
+}
+
+std::FILE* discarding_stream() {
+  cookie_io_functions_t discard{};
+  discard.write = [](void*, const char*, size_t size) -> ssize_t { return static_cast<ssize_t>(size); };
+  return fopencookie(nullptr, "w", discard);
+}
+
+std::FILE* copy_to_temporary_file(std::FILE* from, int& read_error) {
+  if (!from) {  // a plot held in memory has no stream to copy
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::FILE* copy = anonymous_temporary_file();
+  if (!copy) return nullptr;
+  std::vector<char> buffer(size_t{1} << 16);
+  for (;;) {
+    const size_t n = std::fread(buffer.data(), 1, buffer.size(), from);
+    if (n > 0 && std::fwrite(buffer.data(), 1, n, copy) != n) break;
+    if (n < buffer.size()) {
+      if (std::ferror(from)) read_error = errno != 0 ? errno : EIO;
+      if (std::fflush(copy) != 0 || std::fseek(copy, 0, SEEK_SET) != 0) break;
+      return copy;
+    }
+  }
+  const int error = errno;
+  std::fclose(copy);
+  errno = error;
+  return nullptr;
 }
 
 std::FILE* anonymous_temporary_file() {

@@ -106,8 +106,10 @@ void print_help(std::FILE* out, const std::string& program) {
                "  --light      white background and dark pens, for paper and light screens\n",
                kVirtualDisplayMinSide, kVirtualDisplayMaxSide, kThumbnailMinSide, kVirtualDisplayMaxSide);
   std::fputs(
-      "  --window     show the screen in a window as the plot is drawn; Page Up/Down step through\n"
-      "               the pages at the end, Escape or q quits. PNG files only with --output\n"
+      "  --window     show the screen in a window as the plot is drawn; at the end Page Up/Down\n"
+      "               step through the pages, the wheel, + - zoom in and out (drawn anew, sharp),\n"
+      "               a drag or the arrow keys pan, 0 or Home shows the whole page, Escape or q\n"
+      "               quits. PNG files only with --output\n"
       "  --term, --term=MODE\n"
       "               draw each page in this terminal once it is complete, as large as it allows:\n"
       "               as an image where the terminal shows images, else in symbols of its 16\n"

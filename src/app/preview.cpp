@@ -155,6 +155,18 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
     options.display_width = size.width;
     options.display_height = size.height;
   }
+  // The window zooms in on a page by reading the plot again.
+  std::shared_ptr<const PlotSource> source;
+  int window_copy_error = 0;
+  if (settings.window && !thumbnail) {
+    bool failed = false;
+    source = plot_source_for_redraws(options, settings.picture.fit, window_copy_error, failed);
+    if (failed) {
+      std::fprintf(console.err, "penscope: --window cannot keep a copy of %s: %s\n", plot_name.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
   PngPages png(settings.output ? output_path_for(*settings.output, options.file_name)
                                : default_page_path(options.file_name, settings.format),
                plot_name, settings.max_pages, console.err);
@@ -204,6 +216,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   Interpreter plot(*options.plotter_input, pc, clock, console, settings.picture.fit ? &fitter : shown);
   Run& run = plot.run;
   run.pauses_enabled = settings.pauses_enabled;
+  if (settings.window) settings.window->zoom_from(run, source);
   PageTally tally(*run.pages);
   const bool ranged = !settings.pages.every_page() && !thumbnail;
   if (ranged) run.pages = &tally;
@@ -236,9 +249,10 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
     return status;
   };
 
-  // Under --fit a plot that could not be read to its end was read into a copy.
-  const int read_error = fitter.copy_error() != 0 ? fitter.copy_error() : run.input.read_error();
-  const int close_status = run.input.close() != 0 || fitter.copy_error() != 0 ? EOF : 0;
+  // Under --fit or --window a plot that could not be read to its end was read into a copy.
+  const int copy_error = fitter.copy_error() != 0 ? fitter.copy_error() : window_copy_error;
+  const int read_error = copy_error != 0 ? copy_error : run.input.read_error();
+  const int close_status = run.input.close() != 0 || copy_error != 0 ? EOF : 0;
   if (png.stopped()) return finish(1);  // it has said why
   // A fatal error (it has been reported) leaves the screen as far as it was drawn.
   if (run.fatal_error) {

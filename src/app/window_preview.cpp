@@ -1,6 +1,7 @@
 // --window: the screen in a desktop window. The window is refreshed from the surface a
 // bounded number of times a second, never per line, so drawing runs at full speed.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/app.h"
@@ -14,6 +15,21 @@ constexpr uint32_t kRefreshMilliseconds = 100;  // at most 10 pictures a second
 constexpr uint32_t kShowingShare = 20;
 constexpr int kPauseStepMilliseconds = 50;     // how long a pause waits between looks at the clock
 constexpr std::time_t kSkipSeconds = 1000000;  // more than any pause, so a skipped one ends
+// Deeper than this, a pixel stands for less than a hundred-thousandth of a plotter unit on A0.
+constexpr double kDeepestZoom = 4096;
+constexpr int kPanShare = 8;  // an arrow key pans by this share of the window
+constexpr int kRedrawLookMilliseconds = 10;  // how often a redraw being made is looked for
+
+// "×4", "×1.4": how far the window is zoomed in.
+std::string zoom_text(double factor) {
+  char text[32];
+  const double whole = std::floor(factor + 0.5);
+  if (std::fabs(factor - whole) < 0.05)
+    std::snprintf(text, sizeof text, "\u00d7%.0f", whole);
+  else
+    std::snprintf(text, sizeof text, "\u00d7%.1f", factor);
+  return text;
+}
 
 // The screen's own size: the virtual display (--size) has no size of its mode's.
 std::string mode_text(const Surface& surface, uint8_t bios_mode) {
@@ -37,6 +53,11 @@ PageSink& WindowPreview::pages_for(const std::string& plot_name, const PcPlatfor
   pages_.png = png;
   pages_.page = 1;
   return pages_;
+}
+
+void WindowPreview::zoom_from(const Run& run, std::shared_ptr<const PlotSource> source) {
+  live_run_ = &run;
+  live_source_ = std::move(source);
 }
 
 std::time_t WindowPreview::now() { return std::time(nullptr) + skipped_; }
@@ -87,6 +108,22 @@ void WindowPreview::keep(const Surface& surface, uint8_t bios_mode) {
   kept_names_.push_back(pages_.plot_name + ", page " + std::to_string(pages_.page) + " - " +
                         mode_text(surface, bios_mode));
   while (kept_names_.size() > history_.size()) kept_names_.pop_front();
+
+  // The transform the page was drawn through (under --fit, its fitted frame).
+  ZoomablePage page;
+  if (live_run_ && live_source_) {
+    page.screen = live_run_->kernel.device();
+    if (const std::optional<NdcPerPlotterUnit> scale = ndc_per_plotter_unit(*live_run_)) {
+      page.source = live_source_;
+      page.scale = *scale;
+    }
+  }
+  page.page = pages_.page;
+  page.screen_width = surface.width();
+  page.screen_height = surface.height();
+  page.four_by_three = bios_mode != kVirtualDisplayMode;
+  kept_zoom_.push_back(std::move(page));
+  while (kept_zoom_.size() > history_.size()) kept_zoom_.pop_front();
 }
 
 bool WindowPreview::Pages::drawing(const Surface& surface, uint8_t bios_mode) {
@@ -136,21 +173,141 @@ void WindowPreview::show_kept(size_t index) {
   if (history_.restore(index, page, mode)) show(page, mode, kept_title(index));
 }
 
+DeviceTransform WindowPreview::whole_page_frame(const ZoomablePage& page, Extent out) const {
+  // The normalised rectangle the kept screen shows, at one scale on the window's pixels.
+  const DeviceTransform& v = page.screen;
+  const double left = (0 - v.pixel_x_at_zero) / v.pixels_per_ndc_x;
+  const double right = (page.screen_width - 1 - v.pixel_x_at_zero) / v.pixels_per_ndc_x;
+  const double bottom = (0 - v.pixel_y_at_zero) / v.pixels_per_ndc_y;
+  const double top = (page.screen_height - 1 - v.pixel_y_at_zero) / v.pixels_per_ndc_y;
+  const std::optional<DeviceTransform> whole =
+      square_frame({(right - left) / page.scale.x, (top - bottom) / page.scale.y, left / 2 + right / 2,
+                    bottom / 2 + top / 2, page.scale, static_cast<double>(out.width - 1),
+                    static_cast<double>(out.height - 1)});
+  return whole ? *whole : v;
+}
+
+bool WindowPreview::zoom(size_t index, WindowEvent event) {
+  const ZoomablePage& page = kept_zoom_[index];
+  const Extent out = window_->output_size();
+  if (event == WindowEvent::drag && !zoom_.on) {
+    window_->take_drag();  // the whole page has nowhere to move
+    return true;
+  }
+  if (!page.source || out.width < 2 || out.height < 2) return false;
+  // Window pixels (rows counted down) to the frame's (rows counted up).
+  const auto up = [&](double row) { return out.height - 1 - row; };
+  switch (event) {
+    case WindowEvent::zoom_in:
+    case WindowEvent::zoom_out: {
+      const WindowPoint p = window_->zoom_point();
+      const double step = event == WindowEvent::zoom_in ? window_->zoom_step() : 1 / window_->zoom_step();
+      if (!zoom_.on) {
+        if (step <= 1) return true;  // the whole page is as far out as it goes
+        // The point under the pointer on the kept screen, as the window shows it.
+        const Box box =
+            letterbox(display_extent(page.screen_width, page.screen_height, page.four_by_three), out);
+        if (box.width <= 0 || box.height <= 0) return true;
+        const double column = (p.x + 0.5 - box.x) * page.screen_width / box.width - 0.5;
+        const double row = (p.y + 0.5 - box.y) * page.screen_height / box.height - 0.5;
+        const DeviceTransform& v = page.screen;
+        const double x = (column - v.pixel_x_at_zero) / v.pixels_per_ndc_x;
+        const double y = (page.screen_height - 1 - row - v.pixel_y_at_zero) / v.pixels_per_ndc_y;
+        // The whole page with true shapes, zoomed in, that point kept under the pointer.
+        DeviceTransform frame = whole_page_frame(page, out);
+        frame.pixels_per_ndc_x *= step;
+        frame.pixels_per_ndc_y *= step;
+        frame.pixel_x_at_zero = p.x - frame.pixels_per_ndc_x * x;
+        frame.pixel_y_at_zero = up(p.y) - frame.pixels_per_ndc_y * y;
+        zoom_ = {true, frame, step, 0};
+      } else {
+        const double factor = zoom_.factor * step;
+        if (factor > kDeepestZoom) return true;
+        if (factor < 1.0001) {
+          zoom_ = {};
+          show_kept(index);
+          return true;
+        }
+        zoom_.frame = zoomed_frame(zoom_.frame, step, p.x, up(p.y));
+        zoom_.factor = factor;
+      }
+      ask_redraw(index);
+      return true;
+    }
+    case WindowEvent::drag: {
+      const WindowPoint moved = window_->take_drag();
+      if (!zoom_.on) return true;
+      zoom_.frame = panned_frame(zoom_.frame, moved.x, -moved.y);
+      ask_redraw(index);
+      return true;
+    }
+    case WindowEvent::left:
+    case WindowEvent::right:
+    case WindowEvent::up:
+    case WindowEvent::down: {
+      // Unzoomed, Left and Right step pages.
+      if (!zoom_.on) return event == WindowEvent::up || event == WindowEvent::down;
+      const double across = static_cast<double>(out.width / kPanShare), down = static_cast<double>(out.height / kPanShare);
+      // The view moves the way the arrow points: the page the other way.
+      const double dx = event == WindowEvent::left ? across : event == WindowEvent::right ? -across : 0;
+      const double dy = event == WindowEvent::up ? -down : event == WindowEvent::down ? down : 0;
+      zoom_.frame = panned_frame(zoom_.frame, dx, dy);
+      ask_redraw(index);
+      return true;
+    }
+    case WindowEvent::whole_page:
+      if (zoom_.on) {
+        zoom_ = {};
+        show_kept(index);
+      }
+      return true;
+    case WindowEvent::resized:
+      if (zoom_.on) ask_redraw(index);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void WindowPreview::ask_redraw(size_t index) {
+  if (!redrawer_) redrawer_ = std::make_unique<PageRedrawer>();
+  const ZoomablePage& page = kept_zoom_[index];
+  zoom_.wanted = redrawer_->request({page.source, page.page, window_->output_size(), zoom_.frame});
+}
+
+void WindowPreview::show_redrawn(size_t index) {
+  const BiosModeInfo& mode = bios_mode_info(kVirtualDisplayMode);
+  window_->set_title(kept_title(index) + " " + zoom_text(zoom_.factor));
+  window_->show_at_window_size(redrawn_, light_ ? with_light_palette(mode).palette : mode.palette);
+}
+
 void WindowPreview::browse() {
   if (!window_ || history_.size() == 0) return;
   size_t index = history_.size() - 1;
   bool load = true;
+  window_->take_drag();  // drags while the plots were drawn moved nothing
   while (!quit_) {
-    if (load) show_kept(index);
+    if (load) {
+      zoom_ = {};
+      show_kept(index);
+    }
     load = false;
-    switch (window_->wait(1000)) {
+    // The last picture stays until the newest redraw is ready; one overtaken is never shown.
+    uint64_t number = 0;
+    if (redrawer_ && redrawer_->take(redrawn_, number) && zoom_.on && number == zoom_.wanted) show_redrawn(index);
+    const bool awaited = redrawer_ && redrawer_->busy();
+    const WindowEvent event = window_->wait(awaited ? kRedrawLookMilliseconds : 1000);
+    if (zoom(index, event)) continue;
+    switch (event) {
       case WindowEvent::quit:
         quit_ = true;
         break;
       case WindowEvent::previous_page:
+      case WindowEvent::left:
         if (index > 0) --index, load = true;
         break;
       case WindowEvent::next_page:
+      case WindowEvent::right:
         if (index + 1 < history_.size()) ++index, load = true;
         break;
       default:

@@ -13,9 +13,35 @@ Extent display_extent(int width, int height, bool four_by_three) {
   return {width, width * 3 / 4};
 }
 
-int initial_scale(Extent shown, Extent desktop) {
-  if (shown.width <= 0 || shown.height <= 0) return 1;
-  return std::max(1, std::min(desktop.width / shown.width, desktop.height / shown.height));
+Extent initial_window_size(Extent shown, Extent desktop) {
+  if (shown.width <= 0 || shown.height <= 0 || desktop.width <= 0 || desktop.height <= 0) return shown;
+  const int whole = std::min(desktop.width / shown.width, desktop.height / shown.height);
+  if (whole >= 1) return {shown.width * whole, shown.height * whole};
+  const Box box = letterbox(shown, desktop);
+  return {box.width, box.height};
+}
+
+void shrink_keeping_ink(const uint8_t* from, int width, int height, std::vector<uint8_t>& to, int to_width,
+                        int to_height) {
+  to.assign(static_cast<size_t>(to_width) * static_cast<size_t>(to_height), 0);
+  if (width <= 0 || height <= 0 || to_width <= 0 || to_height <= 0) return;
+  // The first column of each block; blocks differ by at most one pixel in width.
+  std::vector<int> first(static_cast<size_t>(to_width) + 1);
+  for (int x = 0; x <= to_width; ++x)
+    first[static_cast<size_t>(x)] = static_cast<int>(static_cast<long long>(x) * width / to_width);
+  for (int y = 0; y < to_height; ++y) {
+    uint8_t* out = to.data() + static_cast<size_t>(y) * static_cast<size_t>(to_width);
+    const int row_end = static_cast<int>(static_cast<long long>(y + 1) * height / to_height);
+    for (int row = static_cast<int>(static_cast<long long>(y) * height / to_height); row < row_end; ++row) {
+      const uint8_t* in = from + static_cast<size_t>(row) * static_cast<size_t>(width);
+      for (int x = 0; x < to_width; ++x) {
+        uint8_t highest = out[x];
+        for (int c = first[static_cast<size_t>(x)]; c < first[static_cast<size_t>(x) + 1]; ++c)
+          highest = std::max(highest, in[c]);
+        out[x] = highest;
+      }
+    }
+  }
 }
 
 Box letterbox(Extent shown, Extent window) {

@@ -1,6 +1,9 @@
 // The window's own arithmetic and page history, without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/window.h"
 
 namespace penscope {
@@ -23,12 +26,50 @@ TEST(WindowGeometry, PcModesShowAtFourByThreeAndSquarePixelsAsTheyAre) {
   }
 }
 
-TEST(WindowGeometry, OpensAtTheLargestWholeMultipleThatFits) {
-  EXPECT_EQ(initial_scale({640, 480}, {1920, 1080}), 2);
-  EXPECT_EQ(initial_scale({640, 480}, {3840, 2160}), 4);
-  EXPECT_EQ(initial_scale({320, 240}, {1280, 1024}), 4);
-  EXPECT_EQ(initial_scale({4000, 3000}, {1920, 1080}), 1);  // too large: at least 1
-  EXPECT_EQ(initial_scale({0, 0}, {1920, 1080}), 1);
+TEST(WindowGeometry, OpensAtTheLargestWholeMultipleThatFitsAndNeverLargerThanTheDesktop) {
+  const struct {
+    Extent shown, desktop, window;
+  } cases[] = {
+      {{640, 480}, {1920, 1080}, {1280, 960}},
+      {{640, 480}, {3840, 2160}, {2560, 1920}},
+      {{320, 240}, {1280, 1024}, {1280, 960}},
+      {{1600, 1200}, {1280, 1024}, {1280, 960}},  // too large: as large as fits, aspect kept
+      {{4000, 1000}, {1920, 1080}, {1920, 480}},
+      {{0, 0}, {1920, 1080}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    const Extent e = initial_window_size(c.shown, c.desktop);
+    SCOPED_TRACE(::testing::Message() << c.shown.width << "x" << c.shown.height);
+    EXPECT_EQ(e.width, c.window.width);
+    EXPECT_EQ(e.height, c.window.height);
+  }
+}
+
+TEST(WindowGeometry, AShrunkPictureKeepsEveryLineOfOnePixel) {
+  // A one-pixel frame round 1600 x 1200 and a lone pixel, shown at 640 x 480 and at a size
+  // that divides it unevenly.
+  const int width = 1600, height = 1200;
+  std::vector<uint8_t> page(static_cast<size_t>(width) * height, 0);
+  for (int x = 0; x < width; ++x) page[x] = page[static_cast<size_t>(height - 1) * width + x] = 3;
+  for (int y = 0; y < height; ++y) page[static_cast<size_t>(y) * width] = page[static_cast<size_t>(y) * width + width - 1] = 5;
+  page[static_cast<size_t>(601) * width + 803] = 9;
+  for (const Extent to : {Extent{640, 480}, Extent{333, 251}}) {
+    SCOPED_TRACE(::testing::Message() << to.width << "x" << to.height);
+    std::vector<uint8_t> small;
+    shrink_keeping_ink(page.data(), width, height, small, to.width, to.height);
+    ASSERT_EQ(small.size(), static_cast<size_t>(to.width) * to.height);
+    const auto at = [&](int x, int y) { return small[static_cast<size_t>(y) * to.width + x]; };
+    for (int x = 1; x + 1 < to.width; ++x) {
+      EXPECT_EQ(at(x, 0), 3) << x;
+      EXPECT_EQ(at(x, to.height - 1), 3) << x;
+    }
+    for (int y = 0; y < to.height; ++y) {
+      EXPECT_EQ(at(0, y), 5) << y;
+      EXPECT_EQ(at(to.width - 1, y), 5) << y;
+    }
+    EXPECT_EQ(at(803 * to.width / width, 601 * to.height / height), 9);
+    EXPECT_EQ(std::count(small.begin(), small.end(), 0), static_cast<long>(to.width - 2) * (to.height - 2) - 1);
+  }
 }
 
 TEST(WindowGeometry, LetterboxKeepsTheAspectAndCentres) {

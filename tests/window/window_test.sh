@@ -143,5 +143,104 @@ else
 fi
 wait $run
 
+# The box of the pixels of one colour in a picture: "WIDTH HEIGHT LEFT TOP".
+ink_box() {
+  convert "$1" -fill black +opaque "$2" -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+'
+}
+# The share of lit pixels in a row or column of a picture (GEOMETRY as -crop takes it).
+lit_share() {
+  convert "$1" -crop "$2" +repage -threshold 50% -format '%[fx:mean]' info:
+}
+near() {  # near A B TOLERANCE
+  awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; exit !(d <= t && -d <= t) }'
+}
+shot() {  # shot ID FILE: the window's picture once its title holds TEXT
+  sleep 0.3
+  import -window "$1" "$2"
+}
+
+# 9. Zoom and pan, redrawn from the plot: a circle in the middle of the paper (pen 1,
+#    white) and a small cross off the middle (pen 2, yellow).
+cat >"$work/zoom.hpgl" <<'PLOT'
+IN;SP1;PA5150,3825;CI1500;SP2;PU2400,2200;PD2600,2200;PU2500,2100;PD2500,2300;PU;
+PLOT
+"$penscope" --window --no-pause "$work/zoom.hpgl" &
+run=$!
+if id=$(window_titled "(1 of 1)"); then
+  shot "$id" "$work/whole.png"
+  read -r w h x y < <(ink_box "$work/whole.png" '#FFFFFF')
+  # 9a. + doubles the circle about the window's middle, its line one pixel wide (the whole
+  #     page shows the 640 x 480 screen's pixels doubled, two wide).
+  press "$id" plus
+  if window_titled "×2" >/dev/null; then
+    shot "$id" "$work/plus.png"
+    read -r w2 h2 x2 y2 < <(ink_box "$work/plus.png" '#FFFFFF')
+    near "$w2" $((2 * w)) 4 || fail "+ made the circle $w2 pixels wide from $w"
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    expected=$((2 * (x + w / 2) - WIDTH / 2))  # twice as far from the window's middle
+    near $((x2 + w2 / 2)) "$expected" 2 || fail "+ put the circle's middle at $((x2 + w2 / 2)), not $expected"
+    near "$h2" "$w2" 2 || fail "the zoomed circle is $w2 x $h2 pixels"
+    middle=$((y2 + h2 / 2))
+    line=$(convert "$work/plus.png" -crop "8x1+$((x2 - 1))+$middle" +repage -threshold 50% -format '%[fx:round(mean*8)]' info:)
+    [ "$line" -le 2 ] || fail "the zoomed circle's line is $line pixels wide"
+    # 9b. - and 0 return to the whole page as it was.
+    press "$id" 0
+    sleep 0.3
+    shot "$id" "$work/again.png"
+    different=$(compare -metric AE "$work/whole.png" "$work/again.png" null: 2>&1)
+    [ "$different" = 0 ] || fail "0 did not show the whole page again ($different pixels differ)"
+  else
+    fail "+ did not zoom: $(xdotool getwindowname "$id")"
+  fi
+  # 9c. The wheel keeps the point under the pointer: the cross's middle.
+  read -r cw ch cx cy < <(ink_box "$work/whole.png" '#FFFF55')
+  px=$((cx + cw / 2)) py=$((cy + ch / 2))
+  xdotool mousemove --window "$id" "$px" "$py" click 4 click 4 click 4
+  if window_titled "×2.8" >/dev/null; then
+    shot "$id" "$work/wheel.png"
+    read -r cw2 ch2 cx2 cy2 < <(ink_box "$work/wheel.png" '#FFFF55')
+    # Where the cross's middle lies within the doubled pixels is known to a pixel, 2.8 zoomed.
+    near $((cx2 + cw2 / 2)) "$px" 4 && near $((cy2 + ch2 / 2)) "$py" 4 ||
+      fail "the wheel moved the cross from ($px, $py) to ($((cx2 + cw2 / 2)), $((cy2 + ch2 / 2)))"
+    near "$cw2" $((cw * 28 / 10)) 6 || fail "three notches made the cross $cw2 pixels wide from $cw"
+    # 9d. A drag pans by the drag.
+    xdotool mousemove --window "$id" 600 500 mousedown 1 mousemove --window "$id" 550 530 \
+      mousemove --window "$id" 500 550 mouseup 1
+    sleep 0.8
+    shot "$id" "$work/dragged.png"
+    read -r cw3 ch3 cx3 cy3 < <(ink_box "$work/dragged.png" '#FFFF55')
+    near "$cx3" $((cx2 - 100)) 2 && near "$cy3" $((cy2 + 50)) 2 ||
+      fail "a drag of (-100, 50) moved the cross from ($cx2, $cy2) to ($cx3, $cy3)"
+  else
+    fail "the wheel did not zoom: $(xdotool getwindowname "$id")"
+  fi
+  press "$id" Escape
+else
+  fail "no window for zoom.hpgl"
+fi
+wait $run || fail "zoom.hpgl ended with status $?"
+
+# 10. A picture larger than the desktop: the window fits the desktop (1280 x 1024) and
+#     every side of a one-pixel frame round P1-P2 still shows, shrunk.
+printf 'IN;SP1;PA250,279;PD10250,279,10250,7479,250,7479,250,279;\n' >"$work/frame.hpgl"
+"$penscope" --window --no-pause --size=1600x1200 "$work/frame.hpgl" &
+run=$!
+if id=$(window_titled "(1 of 1)"); then
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  [ "$WIDTH" -le 1280 ] && [ "$HEIGHT" -le 1024 ] && [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] &&
+    [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
+    fail "a 1600 x 1200 picture opened a ${WIDTH} x ${HEIGHT} window at ($X, $Y) on 1280 x 1024"
+  shot "$id" "$work/frame.png"
+  read -r w h x y < <(ink_box "$work/frame.png" '#FFFFFF')
+  for side in "${w}x1+$x+$y" "${w}x1+$x+$((y + h - 1))" "1x${h}+$x+$y" "1x${h}+$((x + w - 1))+$y"; do
+    share=$(lit_share "$work/frame.png" "$side")
+    near "$share" 1 0.02 || fail "the frame's side $side is lit at $share"
+  done
+  press "$id" Escape
+else
+  fail "no window for frame.hpgl"
+fi
+wait $run
+
 [ $failures = 0 ] && echo "all window cases passed"
 exit $((failures > 0))
