@@ -204,6 +204,19 @@ void Kernel::raster_line(double x1, double y1, double x2, double y2) {
   }
   // A non-finite end (a plot file can produce one) has no place on the screen.
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+  if (guarded_ && inside(clip, x1, y1) && inside(clip, x2, y2)) {
+    // Within the limits, past the screen's edge (a page zoomed in): nothing is cut away from
+    // the drawing, and a line wholly off the screen is passed over at once; most strokes of
+    // zoom_bench's BM_ZoomStep/text/16 take this path.
+    if (std::max(x1, x2) < screen_.x_min || std::min(x1, x2) > screen_.x_max || std::max(y1, y2) < screen_.y_min ||
+        std::min(y1, y2) > screen_.y_max || !clip_line(screen_, x1, y1, x2, y2))
+      return;
+    styled_line(pixel_of(d.pixels_per_ndc_x * x1 + d.pixel_x_at_zero + 0.5),
+                pixel_of(d.pixels_per_ndc_y * y1 + d.pixel_y_at_zero + 0.5),
+                pixel_of(d.pixels_per_ndc_x * x2 + d.pixel_x_at_zero + 0.5),
+                pixel_of(d.pixels_per_ndc_y * y2 + d.pixel_y_at_zero + 0.5));
+    return;
+  }
   const double whole = clip_is_plots_window ? 0 : pixel_length(x1, y1, x2, y2);
   if (!clip_line(clip, x1, y1, x2, y2)) {
     clipped_away += whole;
