@@ -247,7 +247,8 @@ bool WindowPreview::zoom(size_t index, WindowEvent event) {
     case WindowEvent::down: {
       // Unzoomed, Left and Right step pages.
       if (!zoom_.on) return event == WindowEvent::up || event == WindowEvent::down;
-      const double across = static_cast<double>(out.width / kPanShare), down = static_cast<double>(out.height / kPanShare);
+      const double across = static_cast<double>(out.width / kPanShare);
+      const double down = static_cast<double>(out.height / kPanShare);
       // The view moves the way the arrow points: the page the other way.
       const double dx = event == WindowEvent::left ? across : event == WindowEvent::right ? -across : 0;
       const double dy = event == WindowEvent::up ? -down : event == WindowEvent::down ? down : 0;

@@ -422,6 +422,7 @@ class Kernel {
   struct DirectWalk {
     Rect clip;
     double kx, ky;  // pixels per normalised unit
+    double bx, by;  // the pixel of the normalised origin
     uint8_t* data;
     ptrdiff_t stride;
     int bottom;  // the row of y = 0
@@ -432,11 +433,11 @@ class Kernel {
     // A walk of nothing: no point lies inside its clip rectangle, whose bounds are NaN.
     static DirectWalk none() {
       constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-      return {{nan, nan, nan, nan}, 0, 0, nullptr, 0, 0, 0, nullptr, nullptr};
+      return {{nan, nan, nan, nan}, 0, 0, 0, 0, nullptr, 0, 0, 0, nullptr, nullptr};
     }
     // The pixel of a point inside the clip rectangle, where plain truncation serves.
-    int column(double x) const { return static_cast<int>(kx * x + 0.5); }
-    int row(double y) const { return static_cast<int>(ky * y + 0.5); }
+    int column(double x) const { return static_cast<int>(kx * x + bx + 0.5); }
+    int row(double y) const { return static_cast<int>(ky * y + by + 0.5); }
     uint8_t* at(int x, int y) const { return data + static_cast<ptrdiff_t>(bottom - y) * stride + x; }
     // The stroke of dx, dy from the pixel at p; returns its last pixel's address. A short
     // stroke is stored from a table, with no loop of a length or a slope test for the
@@ -458,12 +459,12 @@ class Kernel {
       return p + dx - static_cast<ptrdiff_t>(dy) * stride;
     }
   };
-  // Whether solid strokes inside the clip rectangle may be walked directly now: one-pixel
-  // solid lines on the screen's own mapping, pen down and inking, with a clip rectangle
-  // whose pixels fit 16 bits and lie on the surface.
+  // Whether solid strokes inside the clip rectangle (cut to the screen where lines may pass
+  // its edge) may be walked directly now: one-pixel solid lines, pen down and inking, with
+  // a clip rectangle whose pixels fit 16 bits and lie on the surface.
   bool direct_walk(DirectWalk& walk);
   // The strokes of a path whose points all lie inside the clip rectangle, for
-  // gfx_path_ndc's solid lines on the screen's own mapping.
+  // gfx_path_ndc's solid lines.
   void walk_inside_path(const DirectWalk& walk, const PathPoint* points, int count);
   // The dash lengths in pixels from dash_ndc, at the device transform's scale.
   void convert_dashes();

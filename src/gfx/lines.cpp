@@ -232,33 +232,58 @@ void Kernel::raster_line(double x1, double y1, double x2, double y2) {
 }
 
 bool Kernel::direct_walk(DirectWalk& walk) {
-  // A batch gathers lines through dev_line; an observer sees each line; the walk knows
-  // neither a guard nor an offset.
-  if (observer_ || guarded_ || g.device.pixel_x_at_zero != 0 || g.device.pixel_y_at_zero != 0 || g.line_style != 1 ||
-      g.colour == 0 || g.kernel_pen_down == 0 || batch_depth_ > 0)
-    return false;
-  const Rect& clip = g.active_clip;
+  // A batch gathers lines through dev_line; an observer sees each line.
+  if (observer_ || g.line_style != 1 || g.colour == 0 || g.kernel_pen_down == 0 || batch_depth_ > 0) return false;
+  // Past the screen's edge (a zoomed page) only what the screen shows is walked directly.
+  const Rect& clip = guarded_ ? guarded_clip_ : g.active_clip;
   const double kx = g.device.pixels_per_ndc_x, ky = g.device.pixels_per_ndc_y;
+  const double bx = g.device.pixel_x_at_zero, by = g.device.pixel_y_at_zero;
   // Points inside the clip rectangle then truncate to the pixels styled_line is given.
-  if (!(fits_pixels(kx * clip.x_min + 0.5) && fits_pixels(kx * clip.x_max + 0.5) &&
-        fits_pixels(ky * clip.y_min + 0.5) && fits_pixels(ky * clip.y_max + 0.5)))
+  if (!(fits_pixels(kx * clip.x_min + bx + 0.5) && fits_pixels(kx * clip.x_max + bx + 0.5) &&
+        fits_pixels(ky * clip.y_min + by + 0.5) && fits_pixels(ky * clip.y_max + by + 0.5)))
     return false;
   // The clip rectangle's corners in pixels bound every point's: when they lie on the
   // surface, so does every stroke, and dev_line's tests have nothing to catch.
   const PixelGrid screen = surface->grid();
   const int bottom = g.device_y_max;
-  if (!on_surface(screen, static_cast<int>(kx * clip.x_min + 0.5), bottom, static_cast<int>(ky * clip.y_min + 0.5)) ||
-      !on_surface(screen, static_cast<int>(kx * clip.x_max + 0.5), bottom, static_cast<int>(ky * clip.y_max + 0.5)))
+  if (!on_surface(screen, static_cast<int>(kx * clip.x_min + bx + 0.5), bottom,
+                  static_cast<int>(ky * clip.y_min + by + 0.5)) ||
+      !on_surface(screen, static_cast<int>(kx * clip.x_max + bx + 0.5), bottom,
+                  static_cast<int>(ky * clip.y_max + by + 0.5)))
     return false;
   short_steps_.use_stride(screen.width);
   medium_steps_.use_stride(screen.width);
-  walk = {clip, kx, ky, screen.data, static_cast<ptrdiff_t>(screen.width), bottom,
+  walk = {clip, kx, ky, bx, by, screen.data, static_cast<ptrdiff_t>(screen.width), bottom,
           static_cast<uint8_t>(g.colour >= 0 ? g.colour : 0), short_steps_.data(), medium_steps_.data()};
   return true;
 }
 
+namespace {
+
+// Whether a path lies wholly inside `limits` and wholly to one side of `screen`: none of it
+// is drawn, nor cut away by the limits.
+bool off_screen_within(const Rect& screen, const Rect& limits, const PathPoint* points, int count) {
+  double x_min = points[0].x, x_max = x_min, y_min = points[0].y, y_max = y_min;
+  for (int i = 1; i < count; ++i) {
+    x_min = std::min(x_min, points[i].x);
+    x_max = std::max(x_max, points[i].x);
+    y_min = std::min(y_min, points[i].y);
+    y_max = std::max(y_max, points[i].y);
+  }
+  const bool off = x_max < screen.x_min || x_min > screen.x_max || y_max < screen.y_min || y_min > screen.y_max;
+  return off && inside(limits, x_min, y_min) && inside(limits, x_max, y_max);
+}
+
+}  // namespace
+
 void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
   if (count < 2 || g.colour == 0 || g.kernel_pen_down == 0) return;
+  // A page zoomed in: most labels lie far off the screen, each passed over in one test
+  // (zoom_bench's BM_ZoomStep/text/16).
+  if (guarded_ && !observer_ && off_screen_within(screen_, g.active_clip, points, count)) {
+    for (int i = 1; i < count; ++i) drew |= points[i].stroke;
+    return;
+  }
   DirectWalk walk;
   if (!direct_walk(walk)) {
     for (int i = 1; i < count; ++i)

@@ -105,5 +105,34 @@ TEST(DeviceTransform, FillsAndWideLinesThroughIt) {
   EXPECT_EQ(column, segment(70, 3, 70, 6));
 }
 
+TEST(DeviceTransform, ZoomedFarInUnderThePlottersLimitsLinesAndPathsAreCutAtTheScreen) {
+  // 100000 pixels a unit, normalised (100, 80) on pixel (110, 80): lines that reach far past
+  // 16 bits of pixels, within the plotter's limits. A diagonal through (100, 80) lands on
+  // y = x - 30 from the bottom row to the top.
+  constexpr DeviceTransform kDeep{1e5, 1e5, 110 - 1e7, 80 - 8e6};
+  DeviceScreen s;
+  s.kernel.gfx_set_device(kDeep, ClipLimits::plotter);
+  s.line(99, 79, 101, 81);
+  EXPECT_EQ(s.lit(), segment(30, 0, 190, 160));
+
+  // A path gives the pixels its strokes give one by one, walked directly where it is on the
+  // screen; one wholly off the screen draws nothing, yet the plot drew.
+  const PathPoint path[] = {
+      {99, 79, false}, {100, 80, true}, {100.0005, 80, true}, {100.0005, 80.0004, true}, {101, 80.0004, true}};
+  DeviceScreen by_lines;
+  by_lines.kernel.gfx_set_device(kDeep, ClipLimits::plotter);
+  for (int i = 1; i < 5; ++i) by_lines.line(path[i - 1].x, path[i - 1].y, path[i].x, path[i].y);
+  s.surface.reset(221, 161);
+  s.kernel.gfx_path_ndc(path, 5);
+  EXPECT_EQ(s.lit(), by_lines.lit());
+  EXPECT_GT(s.lit().size(), 100u);
+  s.surface.reset(221, 161);
+  s.kernel.drew = false;
+  const PathPoint away[] = {{60, 50, false}, {61, 50, true}, {61, 51, true}};
+  s.kernel.gfx_path_ndc(away, 3);
+  EXPECT_TRUE(s.lit().empty());
+  EXPECT_TRUE(s.kernel.drew);
+}
+
 }  // namespace
 }  // namespace penscope::testing

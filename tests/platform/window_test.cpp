@@ -51,7 +51,10 @@ TEST(WindowGeometry, AShrunkPictureKeepsEveryLineOfOnePixel) {
   const int width = 1600, height = 1200;
   std::vector<uint8_t> page(static_cast<size_t>(width) * height, 0);
   for (int x = 0; x < width; ++x) page[x] = page[static_cast<size_t>(height - 1) * width + x] = 3;
-  for (int y = 0; y < height; ++y) page[static_cast<size_t>(y) * width] = page[static_cast<size_t>(y) * width + width - 1] = 5;
+  for (int y = 0; y < height; ++y) {
+    const size_t row = static_cast<size_t>(y) * width;
+    page[row] = page[row + width - 1] = 5;
+  }
   page[static_cast<size_t>(601) * width + 803] = 9;
   for (const Extent to : {Extent{640, 480}, Extent{333, 251}}) {
     SCOPED_TRACE(::testing::Message() << to.width << "x" << to.height);
