@@ -14,6 +14,8 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(WindowFailure& failure, std::st
 }
 ScreenWindow::~ScreenWindow() = default;
 void ScreenWindow::show(const Surface&, const uint8_t (*)[3], bool) {}
+void ScreenWindow::show_at_window_size(const Surface&, const uint8_t (*)[3]) {}
+Extent ScreenWindow::output_size() const { return {}; }
 void ScreenWindow::set_title(const std::string&) {}
 WindowEvent ScreenWindow::poll() { return WindowEvent::quit; }
 WindowEvent ScreenWindow::wait(int) { return WindowEvent::quit; }

@@ -793,6 +793,9 @@ class VectorPages final : public DrawingObserver, public PageSink, public PageDo
 
 // ---- One plot, one call ----
 
+// Every field of `options` but the input.
+ViewerOptions options_without_input(const ViewerOptions& options);
+
 // penscope's own line beside the plotter's "Error opening source file": the file and the
 // system's reason (errno `error` as open_plot_file left it).
 void say_why_not_opened(std::FILE* err, const std::string& file, int error);

@@ -28,14 +28,7 @@ struct Job {
 
 // The plotter's options for one file: every field of `common` but the input.
 ViewerOptions options_for(const ViewerOptions& common, const std::string& file) {
-  ViewerOptions options;
-  options.paper = common.paper;
-  options.video_mode = common.video_mode;
-  options.plotter_type = common.plotter_type;
-  options.debug = common.debug;
-  options.display_width = common.display_width;
-  options.display_height = common.display_height;
-  options.hpgl2 = common.hpgl2;
+  ViewerOptions options = options_without_input(common);
   options.file_name = file;
   errno = 0;
   options.plotter_input = open_plot_file(file);  // errno says why when it could not

@@ -13,12 +13,8 @@
 
 namespace penscope {
 
-PlotSource::PlotSource(const ViewerOptions& options, bool fitted) : fitted_(fitted) {
-  options_.paper = options.paper;
-  options_.plotter_type = options.plotter_type;
-  options_.hpgl2 = options.hpgl2;
-  options_.file_name = options.file_name;
-}
+PlotSource::PlotSource(const ViewerOptions& options, bool fitted)
+    : options_(options_without_input(options)), fitted_(fitted) {}
 
 PlotSource::PlotSource(const ViewerOptions& options, bool fitted, std::FILE* copy) : PlotSource(options, fitted) {
   if (copy) descriptor_ = fcntl(fileno(copy), F_DUPFD_CLOEXEC, 0);
@@ -43,11 +39,8 @@ std::unique_ptr<PlotInput> PlotSource::open() const {
 }
 
 ViewerOptions PlotSource::options_for(Extent size) const {
-  ViewerOptions options;
-  options.paper = options_.paper;
-  options.plotter_type = options_.plotter_type;
-  options.hpgl2 = options_.hpgl2;
-  options.file_name = options_.file_name;
+  // A display of the window's size, in place of whatever the plot was first drawn on.
+  ViewerOptions options = options_without_input(options_);
   options.display_width = size.width;
   options.display_height = size.height;
   return options;

@@ -116,6 +116,19 @@ bool png_files_wanted(bool window, bool terminal, bool output) { return (!window
 
 }  // namespace
 
+ViewerOptions options_without_input(const ViewerOptions& options) {
+  ViewerOptions copy;
+  copy.paper = options.paper;
+  copy.video_mode = options.video_mode;
+  copy.plotter_type = options.plotter_type;
+  copy.debug = options.debug;
+  copy.display_width = options.display_width;
+  copy.display_height = options.display_height;
+  copy.hpgl2 = options.hpgl2;
+  copy.file_name = options.file_name;
+  return copy;
+}
+
 void say_why_not_opened(std::FILE* err, const std::string& file, int error) {
   std::fprintf(err, "penscope: %s: %s\n", file.c_str(), std::strerror(error != 0 ? error : EIO));
 }

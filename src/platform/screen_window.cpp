@@ -215,12 +215,6 @@ void ScreenWindow::present() {
   s.lib.SDL_RenderPresent(s.renderer);
 }
 
-WindowPoint ScreenWindow::take_drag() {
-  const WindowPoint moved = drag_;
-  drag_ = {};
-  return moved;
-}
-
 WindowEvent ScreenWindow::translate(const void* sdl_event) {
   const SDL_Event& e = *static_cast<const SDL_Event*>(sdl_event);
   const Sdl& s = *sdl_;

@@ -107,7 +107,11 @@ class ScreenWindow {
   WindowPoint zoom_point() const { return zoom_point_; }
   double zoom_step() const { return zoom_step_; }
   // How far the pointer was dragged since the last call.
-  WindowPoint take_drag();
+  WindowPoint take_drag() {
+    const WindowPoint moved = drag_;
+    drag_ = {};
+    return moved;
+  }
   void set_title(const std::string& title);
   // Reads the events that arrived; returns the first that asks for something.
   WindowEvent poll();

@@ -1,11 +1,13 @@
 // libFuzzer target: interprets arbitrary bytes as a plot file, on every emulated adapter,
 // with and without --hpgl2, and with the debug messages on, so every path that prints is
-// taken too; then once more fitted page by page (--fit) on a virtual display (--size).
+// taken too; then once more fitted page by page (--fit) on a virtual display (--size), and
+// once as the window zooms in on it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 #include "app/app.h"
+#include "coord/coord.h"
 #include "interp/interp.h"
 #include "labels/labels.h"
 
@@ -62,6 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fitted.start(options)) {
     fitter.begin(fitted.run);
     fitted.read();
+  }
+
+  // As the window zooms in: the paper with true shapes, zoomed up to 4096 times about a point
+  // the choice gives, clipped by the plotter's limits and the screen.
+  auto third = PlotInput::from_string(reinterpret_cast<const char*>(data + 1), size - 1);
+  PcPlatform zoomed_pc;
+  Interpreter zoomed(*third, zoomed_pc, clock, {sink, sink});
+  options.hpgl2 = (choice & 2) != 0;
+  if (zoomed.start(options)) {
+    const double factor = static_cast<double>(1 << (choice % 13));
+    set_device(zoomed.run,
+               zoomed_frame(paper_frame_on_display(zoomed.run), factor, choice * 5.0, options.display_height - choice),
+               ClipLimits::plotter);
+    zoomed.read();
   }
   return 0;
 }
