@@ -129,8 +129,8 @@ uint64_t Kernel::dashed_line_hash(int px1, int py1, int px2, int py2, double rx,
   state.rx = rx;
   state.ry = ry;
   state.default_scale = g.default_scale;  // the ticks' length
-  state.pixels_per_ndc_x = fit_frame ? fit_frame->pixels_per_ndc_x : g.pixels_per_ndc_x;
-  state.pixels_per_ndc_y = fit_frame ? fit_frame->pixels_per_ndc_y : g.pixels_per_ndc_y;
+  state.pixels_per_ndc_x = g.device.pixels_per_ndc_x;
+  state.pixels_per_ndc_y = g.device.pixels_per_ndc_y;
   state.colour = g.colour;
   state.line_style = g.line_style;
   state.dash_count = g.dash_count;
