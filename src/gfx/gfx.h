@@ -236,6 +236,10 @@ class Kernel {
   // A line was asked for with a lowered pen in a visible colour, whether or not any of it
   // reached the screen: tells a plot drawn off the paper from one that draws nothing.
   bool drew = false;
+  // Lines, pieces and fill rows painted or gathered so far: a reading offers the screen to
+  // its sink after much drawing as well as after many instructions, so that a short plot
+  // slow to draw still shows how it goes.
+  uint64_t drawing_done = 0;
   // How much of the lines asked for the clip rectangle cut away: their length in pixels
   // (the larger of the two sides), as they would have reached the screen. What a window the
   // plot chose itself (IW) cuts away is not counted: the plot meant to leave it out. Added

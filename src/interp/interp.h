@@ -61,6 +61,29 @@ std::unique_ptr<PlotInput> open_plot_file(const std::string& file_name);
 // Returns false (after printing the message) when no display could be opened.
 bool start_up(Run& run, const ViewerOptions& options);
 void read_loop(Run& run);
+
+// When a reading offers the screen to its sink (PageSink::drawing): every so many
+// instruction pairs, often enough for a smooth picture and rarely enough to cost nothing,
+// or sooner after much drawing, so that a short plot slow to draw shows how it goes too.
+class ScreenLooks {
+ public:
+  explicit ScreenLooks(const Kernel& kernel) : kernel_(kernel), next_drawing_(kernel.drawing_done + kDrawing) {}
+  // Counts one pair; true when the screen is to be offered.
+  bool due() {
+    if (--pairs_ > 0 && kernel_.drawing_done < next_drawing_) return false;
+    pairs_ = kPairs;
+    next_drawing_ = kernel_.drawing_done + kDrawing;
+    return true;
+  }
+
+ private:
+  static constexpr int kPairs = 4096;
+  static constexpr uint64_t kDrawing = 16384;  // lines, pieces or fill rows
+  const Kernel& kernel_;
+  int pairs_ = kPairs;
+  uint64_t next_drawing_;
+};
+
 // One pair as read (neither letter folded yet). A first character that begins no
 // mnemonic is dropped and c2 pushed back; so is c2 after an unknown mnemonic, since it may
 // begin the next one.

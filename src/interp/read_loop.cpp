@@ -69,19 +69,13 @@ void read_loop(Run& run) {
     return;
   }
   PlotInput& in = run.input;
-  // A sink that shows the screen live is offered it every so many pairs: often enough for a
-  // smooth picture, rarely enough to cost nothing.
-  constexpr int kPairsBetweenLooks = 4096;
-  int until_look = kPairsBetweenLooks;
+  ScreenLooks looks(run.kernel);
   for (;;) {
     const int c1 = in.get();
     if (c1 == PlotInput::end_of_input) break;
     const int c2 = in.get();
     dispatch(run, c1, c2);
-    if (--until_look == 0) {
-      until_look = kPairsBetweenLooks;
-      if (run.pages && !run.pages->drawing(run.pc.surface(), run.kernel.g.bios_mode)) in.stop();
-    }
+    if (looks.due() && run.pages && !run.pages->drawing(run.pc.surface(), run.kernel.g.bios_mode)) in.stop();
   }
   run.kernel.gfx_finish_strokes();  // the cap the last wide line keeps waiting
   run.kernel.gfx_end_page();

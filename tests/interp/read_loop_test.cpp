@@ -194,5 +194,46 @@ TEST(ReadLoop, PuLiftsTheKernelsPen) {
   EXPECT_EQ(t.run.kernel.g.kernel_pen_down, 0);
 }
 
+// A sink that counts the times it is offered the screen while a plot is drawn.
+class Looks final : public PageSink {
+ public:
+  bool page_finished(const Surface&, uint8_t) override { return true; }
+  bool plot_finished(const Surface&, uint8_t) override { return true; }
+  bool drawing(const Surface&, uint8_t) override {
+    ++offered;
+    return true;
+  }
+  int offered = 0;
+};
+
+// The screen is offered every few thousand instructions, and after much drawing too: a
+// short plot of fills hatched line by line, slow to draw, still shows how it goes.
+TEST(ReadLoop, OffersTheScreenAfterManyInstructionsOrMuchDrawing) {
+  std::string few_fills = "IN;SP1;FT3,1,45;";
+  for (int i = 0; i < 40; ++i) few_fills += "PA0,0;RA10000,7000;";
+  std::string many_moves = "IN;";
+  for (int i = 0; i < 5000; ++i) many_moves += "PU;";
+  const struct {
+    const char* name;
+    std::string plot;
+  } cases[] = {{"few fills", few_fills}, {"many moves", many_moves}};
+  for (const auto& c : cases) {
+    for (const bool hpgl2 : {false, true}) {
+      TestRun t(c.plot);
+      Looks looks;
+      t.run.hpgl2 = hpgl2;
+      t.run.pages = &looks;
+      t.go();
+      EXPECT_GT(looks.offered, 0) << c.name << (hpgl2 ? " with --hpgl2" : "");
+    }
+  }
+  // A little drawing among few instructions is not enough.
+  TestRun t("IN;SP1;PA0,0;PD5000,5000;");
+  Looks looks;
+  t.run.pages = &looks;
+  t.go();
+  EXPECT_EQ(looks.offered, 0);
+}
+
 }  // namespace
 }  // namespace penscope
