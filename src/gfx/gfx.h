@@ -634,9 +634,9 @@ class Kernel {
   // wide line in that colour would change nothing.
   bool box_covered_in(int16_t colour) const;
   std::vector<int> batch_run_first_, batch_run_last_;  // per row of the clip box
-  // Per block of rows: the columns every row's run holds, and whether a run changed since.
+  // Per block of rows: columns every row's run holds, and how many runs changed since.
   std::vector<int> batch_block_first_, batch_block_last_;
-  std::vector<uint8_t> batch_block_stale_;
+  std::vector<uint8_t> batch_block_changes_;
   PendingCap pending_cap_;
   ShortSteps short_steps_;  // for the surface's width
   MediumSteps medium_steps_;

@@ -37,32 +37,35 @@ uint64_t finish(uint64_t h) {
   return h != 0 ? h : 1;
 }
 
-// What the runs of a batch painted together hold, told to convex_spans block by block of
-// rows: the columns every row of a block holds are worked out again once one of its rows
-// has changed.
+// What a batch painted together has painted so far, told to convex_spans block by block of
+// rows. Each block keeps columns that every one of its rows has painted, in its run or in
+// one that gave way to a longer one (painted then): found from the runs, and found again
+// only once enough of them have grown, so that a block never held costs little more than
+// its rows.
 constexpr int kRunBlockRows = 32;
+constexpr uint8_t kRunChangesBeforeLooking = 8;
 struct PaintedRuns {
   static constexpr int block_rows = kRunBlockRows;
   const std::vector<int>& run_first;
   const std::vector<int>& run_last;
   std::vector<int>& block_first;
   std::vector<int>& block_last;
-  std::vector<uint8_t>& stale;
+  std::vector<uint8_t>& changes;  // runs changed in the block since its columns were found
   int bottom;
   bool operator()(int first_row, int, int first, int last) const {
     const size_t block = static_cast<size_t>(first_row - bottom) / kRunBlockRows;
-    if (stale[block]) {
-      const size_t end = std::min(run_first.size(), (block + 1) * kRunBlockRows);
-      int f = INT32_MIN, l = INT32_MAX;  // an empty run (last < first) empties the block's
-      for (size_t r = block * kRunBlockRows; r < end; ++r) {
-        f = std::max(f, run_first[r]);
-        l = std::min(l, run_last[r]);
-      }
-      block_first[block] = f;
-      block_last[block] = l;
-      stale[block] = 0;
+    auto held = [&] { return block_first[block] <= first && last <= block_last[block]; };
+    if (held() || changes[block] < kRunChangesBeforeLooking) return held();
+    const size_t end = std::min(run_first.size(), (block + 1) * kRunBlockRows);
+    int f = INT32_MIN, l = INT32_MAX;  // an empty run (last < first) empties the block's
+    for (size_t r = block * kRunBlockRows; r < end; ++r) {
+      f = std::max(f, run_first[r]);
+      l = std::min(l, run_last[r]);
     }
-    return block_first[block] <= first && last <= block_last[block];
+    block_first[block] = f;
+    block_last[block] = l;
+    changes[block] = 0;
+    return held();
   }
 };
 
@@ -309,10 +312,16 @@ void Kernel::paint_united() {
     run_last.assign(rows, 0);
     batch_block_first_.assign(blocks, 1);
     batch_block_last_.assign(blocks, 0);
-    batch_block_stale_.assign(blocks, 1);
+    batch_block_changes_.assign(blocks, 0);
   }
-  std::vector<uint8_t>& stale = batch_block_stale_;
-  const PaintedRuns painted{run_first, run_last, batch_block_first_, batch_block_last_, stale, bottom};
+  std::vector<int>& block_first = batch_block_first_;
+  std::vector<int>& block_last = batch_block_last_;
+  std::vector<uint8_t>& changes = batch_block_changes_;
+  const PaintedRuns painted{run_first, run_last, block_first, block_last, changes, bottom};
+  auto grown = [&](size_t r) {
+    uint8_t& c = changes[r / kRunBlockRows];
+    c += c < kRunChangesBeforeLooking;
+  };
   size_t low_row = rows, high_row = 0;  // the rows touched
   auto row_at = [&](int row) { return screen.data + static_cast<size_t>(g.device_y_max - row) * screen.width; };
   size_t full_rows = 0;  // rows whose run spans the box: once all do, nothing can add to it
@@ -326,19 +335,19 @@ void Kernel::paint_united() {
       full_rows += f == left && l == right;
       low_row = std::min(low_row, r);
       high_row = std::max(high_row, r);
-      stale[r / kRunBlockRows] = 1;
+      grown(r);
     } else if (first <= l + 1 && last + 1 >= f) {
       if (first >= f && last <= l) return;
       const bool was_full = f == left && l == right;
       f = std::min(f, first);
       l = std::max(l, last);
       full_rows += !was_full && f == left && l == right;
-      stale[r / kRunBlockRows] = 1;
+      grown(r);
     } else if (last - first > l - f) {  // the longer run stays to be joined
       solid_span(row_at(row), f, l, key.ink);
       f = first;
       l = last;
-      stale[r / kRunBlockRows] = 1;
+      grown(r);
     } else {
       solid_span(row_at(row), first, last, key.ink);
     }
@@ -371,7 +380,9 @@ void Kernel::paint_united() {
       solid_span(row_at(bottom + static_cast<int>(r)), run_first[r], run_last[r], key.ink);
     run_first[r] = 1;
     run_last[r] = 0;
-    stale[r / kRunBlockRows] = 1;
+    block_first[r / kRunBlockRows] = 1;
+    block_last[r / kRunBlockRows] = 0;
+    changes[r / kRunBlockRows] = 0;
   }
   note_fill(key, 0, full_rows == rows, left, right, bottom, top);
 }
