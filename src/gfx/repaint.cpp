@@ -216,8 +216,10 @@ void Kernel::record_item(BatchItem::Kind kind, int16_t colour, int count, const 
   const int values = kind == BatchItem::Kind::convex ? 2 * count : 4;
   uint64_t h = mix(mix(0, static_cast<uint64_t>(kind)), static_cast<uint64_t>(count));
   for (int i = 0; i < values; ++i) h = mix(h, v[i]);
-  // In one colour, painting an item again changes nothing, whatever came between.
-  if (t.one_colour && colour == t.colour && batch_holds(h, kind, colour, count, v)) return;
+  // In one colour, painting an item again changes nothing, whatever came between. Only
+  // pieces are looked up: a one-pixel line costs less to paint again than to look for.
+  if (kind != BatchItem::Kind::line && t.one_colour && colour == t.colour && batch_holds(h, kind, colour, count, v))
+    return;
   t.one_colour &= colour == t.colour;
   t.lines |= kind == BatchItem::Kind::line;
   t.pieces |= kind != BatchItem::Kind::line;
