@@ -86,15 +86,17 @@ std::optional<FittedSides> fitted_sides(const PageExtent& page, const Run& run) 
 void PageMeasure::stroke(const Stroke& s, const Rect& clip) {
   double x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
   const bool end_only = s.dashes.line_style == 2;
+  // Most lines lie within the clip, which then leaves them as they are.
+  const bool within = inside(clip, x1, y1) && inside(clip, x2, y2);
   if (s.ink.wide) {
     // The line's ends with the pen round them, whatever width it comes to on the screen.
-    if (s.ink.colour < 0 || !clip_to(clip, x1, y1, x2, y2)) return;
+    if (s.ink.colour < 0 || !(within || clip_to(clip, x1, y1, x2, y2))) return;
     const double rx = s.ink.radius_x, ry = s.ink.radius_y;
     if (!end_only) take_box({x1 - rx, x1 + rx, y1 - ry, y1 + ry}, clip);
     take_box({x2 - rx, x2 + rx, y2 - ry, y2 + ry}, clip);
     return;
   }
-  if (!clip_to(clip, x1, y1, x2, y2) || s.ink.colour < 0) return;
+  if (!(within || clip_to(clip, x1, y1, x2, y2)) || s.ink.colour < 0) return;
   if (!end_only) extend(x1, y1);
   extend(x2, y2);
 }

@@ -473,6 +473,7 @@ class Kernel {
   // The dash lengths in pixels from dash_ndc, at the device transform's scale.
   void convert_dashes();
   double dash_ndc[kMaxDashes] = {};  // the style's dash and gap lengths in normalised units
+  double dash_lengths_[kMaxDashes] = {};  // and with the pattern's length applied, as observers see them
   // Dashed output of a clipped line in pixels, y counted upward: each dash and tick goes
   // to `dash`, as one-pixel lines or as wide ones.
   template <class Dash>

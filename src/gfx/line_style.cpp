@@ -53,6 +53,7 @@ void Kernel::convert_dashes() {
   for (int k = 0; k < kMaxDashes; ++k) {
     g.dash_x[k] = truncate_to<int16_t>(dash_ndc[k] * px * g.dash_scale);
     g.dash_y[k] = truncate_to<int16_t>(dash_ndc[k] * py * g.dash_scale);
+    dash_lengths_[k] = dash_ndc[k] * g.dash_scale;
   }
 }
 

@@ -37,12 +37,9 @@ void Kernel::observe_line(double x1, double y1, double x2, double y2, bool wide)
     s.ink.radius_y = stroke_pen.radius_y;
     s.ink.attributes = stroke_pen.attributes;
   }
-  double lengths[kMaxDashes];
-  const int count = g.dash_count < 0 ? 0 : g.dash_count > kMaxDashes ? kMaxDashes : g.dash_count;
-  for (int k = 0; k < count; ++k) lengths[k] = dash_ndc[k] * g.dash_scale;
   s.dashes.line_style = g.line_style;
-  s.dashes.count = count;
-  s.dashes.lengths = lengths;
+  s.dashes.count = g.dash_count < 0 ? 0 : g.dash_count > kMaxDashes ? kMaxDashes : g.dash_count;
+  s.dashes.lengths = dash_lengths_;
   s.dashes.tick_half = g.line_style == 10 ? g.default_scale : g.default_scale * 0.5;
   observer_->stroke(s, g.active_clip);
 }

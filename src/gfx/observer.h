@@ -32,7 +32,7 @@ struct StrokeInk {
 struct StrokeDashes {
   int16_t line_style = 1;  // 1 solid; 2 a dot at the stroke's end only; 9, 10 a tick across each dash end
   int count = 0;           // pen-down and pen-up lengths in turn
-  const double* lengths = nullptr;  // normalised units, the pattern's length applied
+  const double* lengths = nullptr;  // normalised units, the pattern's length applied; good for the call only
   double tick_half = 0;             // half a tick's length, normalised units (styles 9, 10)
 };
 

@@ -15,7 +15,7 @@ namespace {
 struct Recorder final : DrawingObserver {
   void stroke(const Stroke& s, const Rect& clip) override {
     strokes.push_back(s);
-    strokes.back().dashes.lengths = nullptr;  // the kernel's copy lives for the call only
+    strokes.back().dashes.lengths = nullptr;  // the kernel's, good for the call only
     clips.push_back(clip);
     events += "s";
   }
@@ -136,7 +136,9 @@ TEST(Observer, WithTheRasterOffNothingIsDrawnAndPagesFrameWhatIsSeen) {
 std::vector<double> pieces(int16_t style, std::vector<double> lengths, double x2, double y2, double tick_half = 0) {
   Stroke s{0, 0, x2, y2, {}, {style, static_cast<int>(lengths.size()), lengths.data(), tick_half}};
   std::vector<double> out;
-  for_each_dash(s, 1, 1, [&](double a, double b, double c, double d) { out.insert(out.end(), {a, b, c, d}); });
+  for_each_dash(s, 1, 1, [&](double a, double b, double c, double d) {
+    for (double v : {a, b, c, d}) out.push_back(v);
+  });
   return out;
 }
 
