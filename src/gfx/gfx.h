@@ -14,7 +14,7 @@
 #include "gfx/shapes.h"
 #include "gfx/stroke_font.h"
 #include "gfx/pixel_walk.h"
-#include "platform/platform.h"
+#include "platform/surface.h"
 
 namespace penscope {
 
