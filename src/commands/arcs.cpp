@@ -76,16 +76,9 @@ void draw_arc(Run& run, double radius, int chords, double start, double end) {
   double cx, cy;
   k.gfx_where(cx, cy);
   k.gfx_move(cx, cy);
-  double dx = radius * std::cos(start), dy = radius * std::sin(start);
+  const double dx = radius * std::cos(start), dy = radius * std::sin(start);
   k.gfx_move_rel(dx, dy);
-  // The chords go to the kernel as they are made, drawn as one path.
-  k.gfx_draw_rel_each(chords, [&](double& chord_dx, double& chord_dy) {
-    const double turned_dx = dx * c - dy * s;
-    dy = dy * c + dx * s;
-    dx = turned_dx;
-    chord_dx = dx;
-    chord_dy = dy;
-  });
+  k.gfx_draw_arc_chords(chords, dx, dy, c, s);
   double ex, ey;
   k.gfx_where(ex, ey);
   k.gfx_move(ex, ey);

@@ -12,7 +12,8 @@
 
 #include "core/convert.h"
 #include "gfx/gfx.h"
-#include "gfx/pixel_walk.h"
+#include "gfx/raster/raster.h"
+#include "gfx/raster/pixel_walk.h"
 
 namespace penscope {
 
@@ -164,6 +165,91 @@ void Kernel::gfx_draw_rel(double dx, double dy) {
   draw_to_ndc(g.reference_x + e, g.reference_y + f);
 }
 
+template <class Next>
+void Kernel::draw_rel_chords(int count, Next&& next) {
+  double dx, dy;
+  if (line_hook || observer_ || polygon.recording || stroke_pen.active) {
+    for (int i = 0; i < count; ++i) {
+      next(dx, dy);
+      gfx_draw_rel(dx, dy);
+    }
+    return;
+  }
+  g.kernel_pen_down = 1;
+  const bool rotating = rotates();
+  // Drawing reads neither the current nor the reference point: both stay in registers
+  // until the end.
+  const DisplacementRule rule = displacement_rule();
+  const double reference_x = g.reference_x, reference_y = g.reference_y;
+  double x = g.current_x, y = g.current_y;
+  double from_x = x, from_y = y;  // the last point, turned
+  if (rotating) rotate(from_x, from_y);
+  // Where it can be, each point becomes a pixel once, as it is made, and the strokes go
+  // straight to the step tables; a stroke with an end outside the clip rectangle is clipped
+  // as a line of its own. Where it cannot, no point counts as inside: every stroke is such a
+  // line. The walk is a copy no one else sees, so that the byte stores leave its fields in
+  // registers.
+  DirectWalk found;
+  const bool direct = count > 0 && direct_walk(found);
+  if (direct)
+    note_write(found.value);
+  else
+    found = DirectWalk::none();
+  const DirectWalk walk = found;
+  bool from_inside = inside(walk.clip, from_x, from_y);
+  int x1 = from_inside ? walk.column(from_x) : 0, y1 = from_inside ? walk.row(from_y) : 0;
+  uint8_t* at = from_inside ? walk.at(x1, y1) : nullptr;  // the pixel at x1, y1
+  for (int i = 0; i < count; ++i) {
+    next(dx, dy);
+    double e, f;
+    rule.apply(dx, dy, e, f);
+    x = reference_x + e;
+    y = reference_y + f;
+    double to_x = x, to_y = y;
+    if (rotating) rotate(to_x, to_y);
+    const bool to_inside = inside(walk.clip, to_x, to_y);
+    if (to_inside) {
+      const int x2 = walk.column(to_x), y2 = walk.row(to_y);
+      if (from_inside) {
+        at = walk.stroke(at, x2 - x1, y2 - y1);
+      } else {
+        gfx_line_ndc(from_x, from_y, to_x, to_y);
+        at = walk.at(x2, y2);
+      }
+      x1 = x2;
+      y1 = y2;
+    } else {
+      gfx_line_ndc(from_x, from_y, to_x, to_y);
+    }
+    from_x = to_x;
+    from_y = to_y;
+    from_inside = to_inside;
+  }
+  if (direct) drew = true;
+  g.current_x = x;
+  g.current_y = y;
+}
+
+void Kernel::gfx_draw_rel_path(const double* displacements, int count) {
+  int i = 0;
+  draw_rel_chords(count, [&](double& dx, double& dy) {
+    dx = displacements[2 * i];
+    dy = displacements[2 * i + 1];
+    ++i;
+  });
+}
+
+void Kernel::gfx_draw_arc_chords(int count, double dx, double dy, double c, double s) {
+  // Each chord's end made as it is drawn: the arc's loop and the pixel walk are one.
+  draw_rel_chords(count, [&](double& chord_dx, double& chord_dy) {
+    const double turned_dx = dx * c - dy * s;
+    dy = dy * c + dx * s;
+    dx = turned_dx;
+    chord_dx = dx;
+    chord_dy = dy;
+  });
+}
+
 void Kernel::gfx_move_rel(double dx, double dy) {
   double e, f;
   displacement(dx, dy, e, f);
@@ -233,7 +319,7 @@ void Kernel::raster_line(double x1, double y1, double x2, double y2) {
 
 bool Kernel::direct_walk(DirectWalk& walk) {
   // A batch gathers lines through dev_line; an observer sees each line.
-  if (observer_ || g.line_style != 1 || g.colour == 0 || g.kernel_pen_down == 0 || batch_depth_ > 0) return false;
+  if (observer_ || g.line_style != 1 || g.colour == 0 || g.kernel_pen_down == 0 || room_->batch_depth > 0) return false;
   // Past the screen's edge (a zoomed page) only what the screen shows is walked directly.
   const Rect& clip = guarded_ ? guarded_clip_ : g.active_clip;
   const double kx = g.device.pixels_per_ndc_x, ky = g.device.pixels_per_ndc_y;
@@ -251,10 +337,10 @@ bool Kernel::direct_walk(DirectWalk& walk) {
       !on_surface(screen, static_cast<int>(kx * clip.x_max + bx + 0.5), bottom,
                   static_cast<int>(ky * clip.y_max + by + 0.5)))
     return false;
-  short_steps_.use_stride(screen.width);
-  medium_steps_.use_stride(screen.width);
+  room_->short_steps.use_stride(screen.width);
+  room_->medium_steps.use_stride(screen.width);
   walk = {clip, kx, ky, bx, by, screen.data, static_cast<ptrdiff_t>(screen.width), bottom,
-          static_cast<uint8_t>(g.colour >= 0 ? g.colour : 0), short_steps_.data(), medium_steps_.data()};
+          static_cast<uint8_t>(g.colour >= 0 ? g.colour : 0), room_->short_steps.data(), room_->medium_steps.data()};
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/convert.h"
 #include "gfx/gfx.h"
+#include "gfx/raster/raster.h"
 
 namespace penscope {
 
@@ -182,7 +183,7 @@ void Kernel::gfx_use_user_units() {
 
 void Kernel::gfx_move(double x, double y) {
   g.kernel_pen_down = 0;
-  if (pending_cap_.waiting) gfx_finish_strokes();
+  if (room_->pending_cap.waiting) gfx_finish_strokes();
   double nx, ny;
   world_to_ndc(x, y, nx, ny);
   g.current_x = g.reference_x = nx;
@@ -230,7 +231,7 @@ void Kernel::gfx_use_degrees() { g.angles_in_degrees = 1; }
 
 void Kernel::gfx_pen_up() {
   g.kernel_pen_down = 0;
-  if (pending_cap_.waiting) gfx_finish_strokes();
+  if (room_->pending_cap.waiting) gfx_finish_strokes();
 }
 
 }  // namespace penscope

@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/convex_spans.h"
+#include "gfx/raster/convex_spans.h"
 #include "gfx/gfx.h"
+#include "gfx/raster/raster.h"
 
 namespace penscope {
 
@@ -40,7 +41,7 @@ void Kernel::fill_pen_polygon(const double* u, int count, double rx, double ry, 
 void Kernel::fill_ellipse(PixelPoint centre, double rx, double ry, int16_t colour) {
   if (colour == 0) return;
   ++drawing_done;
-  if (batch_depth_ > 0) {
+  if (room_->batch_depth > 0) {
     if (box_covered_in(colour)) return;
     const double shape[4] = {centre.x, centre.y, rx, ry};
     record_item(BatchItem::Kind::ellipse, colour, 0, shape);
@@ -152,7 +153,7 @@ void Kernel::wide_line(PixelPoint from, PixelPoint to, double rx, double ry, boo
   if (!std::isfinite(length)) length = std::hypot(dx, dy);  // squares beyond a double
   if (!(length > 0)) {
     // A line without length is the pen's footprint, unless it continues a line there.
-    if (joins && pending_cap_.waiting && pending_cap_.end.x == from.x && pending_cap_.end.y == from.y) return;
+    if (joins && room_->pending_cap.waiting && room_->pending_cap.end.x == from.x && room_->pending_cap.end.y == from.y) return;
     gfx_finish_strokes();
     wide_footprint(from, rx, ry);
     return;
@@ -161,12 +162,12 @@ void Kernel::wide_line(PixelPoint from, PixelPoint to, double rx, double ry, boo
   const PendingCap current{true, to, ux, uy, rx, ry, g.colour, stroke_pen.attributes};
 
   bool joined = false;
-  if (joins && pending_cap_.waiting) {
-    if (pending_cap_.end.x == from.x && pending_cap_.end.y == from.y &&
-        same_pen(pending_cap_, rx, ry, g.colour, stroke_pen.attributes)) {
-      wide_join(pending_cap_, ux, uy);
+  if (joins && room_->pending_cap.waiting) {
+    if (room_->pending_cap.end.x == from.x && room_->pending_cap.end.y == from.y &&
+        same_pen(room_->pending_cap, rx, ry, g.colour, stroke_pen.attributes)) {
+      wide_join(room_->pending_cap, ux, uy);
       joined = true;
-      pending_cap_.waiting = false;
+      room_->pending_cap.waiting = false;
     } else {
       gfx_finish_strokes();
     }
@@ -178,7 +179,7 @@ void Kernel::wide_line(PixelPoint from, PixelPoint to, double rx, double ry, boo
   fill_pen_polygon(body, 4, rx, ry, g.colour);
 
   if (joins)
-    pending_cap_ = current;
+    room_->pending_cap = current;
   else
     wide_cap(current, to, ux, uy);
 }
@@ -191,13 +192,13 @@ void Kernel::gfx_stroke_continue(double x1, double y1, double x2, double y2) {
   const double dx = (to.x - from.x) / rx, dy = (to.y - from.y) / ry;
   const double length = std::hypot(dx, dy);
   if (!(length > 0)) return;
-  pending_cap_ = {true, to, dx / length, dy / length, rx, ry, g.colour, stroke_pen.attributes};
+  room_->pending_cap = {true, to, dx / length, dy / length, rx, ry, g.colour, stroke_pen.attributes};
 }
 
 void Kernel::gfx_finish_strokes() {
-  if (!pending_cap_.waiting) return;
-  pending_cap_.waiting = false;
-  wide_cap(pending_cap_, pending_cap_.end, pending_cap_.ux, pending_cap_.uy);
+  if (!room_->pending_cap.waiting) return;
+  room_->pending_cap.waiting = false;
+  wide_cap(room_->pending_cap, room_->pending_cap.end, room_->pending_cap.ux, room_->pending_cap.uy);
 }
 
 }  // namespace penscope

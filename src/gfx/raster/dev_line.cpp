@@ -6,7 +6,8 @@
 #include <cstdlib>
 
 #include "gfx/gfx.h"
-#include "gfx/pixel_walk.h"
+#include "gfx/raster/raster.h"
+#include "gfx/raster/pixel_walk.h"
 
 namespace penscope {
 
@@ -59,7 +60,7 @@ int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? I
 
 void Kernel::dev_line(int x1, int y1, int x2, int y2, int16_t colour) {
   ++drawing_done;
-  if (batch_depth_ > 0) {
+  if (room_->batch_depth > 0) {
     const double ends[4] = {static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
                             static_cast<double>(y2)};
     record_item(BatchItem::Kind::line, colour, 0, ends);

@@ -10,8 +10,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "gfx/convex_spans.h"
+#include "gfx/raster/convex_spans.h"
 #include "gfx/gfx.h"
+#include "gfx/raster/raster.h"
 
 namespace penscope {
 
@@ -106,7 +107,7 @@ void Kernel::paint_span(int row, int first, int last, const FillPaint& paint) {
 void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
   if (colour == 0) return;
   ++drawing_done;
-  if (batch_depth_ > 0) {
+  if (room_->batch_depth > 0) {
     if (box_covered_in(colour)) return;
     double corners[16];
     for (int i = 0; i < count; ++i) {
@@ -136,7 +137,7 @@ void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends,
   if (paint.kind == FillPaint::Kind::pattern &&
       (paint.pattern == nullptr || paint.pattern->width <= 0 || paint.pattern->height <= 0))
     return;
-  if (batch_depth_ > 0) flush_batch();  // painted in the order asked for
+  if (room_->batch_depth > 0) flush_batch();  // painted in the order asked for
   int left, right, bottom, top;
   if (!pixel_clip_box(left, right, bottom, top)) return;
   const PaintKey key = paint_key(paint);
@@ -153,7 +154,7 @@ void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends,
     ~Noted() { k.note_fill(key, op, painted == box_area(left, right, bottom, top), left, right, bottom, top); }
   } noted{*this, key, op, painted, left, right, bottom, top};
 
-  FillScratch& s = fill_scratch_;
+  FillScratch& s = room_->fill_scratch;
   s.edges.clear();
   int first_row = top + 1, end_row = bottom;
   size_t begin = 0;
@@ -281,7 +282,7 @@ void Kernel::gfx_fill_polygon(const PolygonVertex* vertices, size_t count, FillR
     if (paint.colour != 0) observe_area(vertices, count, rule, paint);
     if (!raster_) return;
   }
-  FillScratch& s = fill_scratch_;
+  FillScratch& s = room_->fill_scratch;
   s.points.clear();
   s.ring_ends.clear();
   for (size_t i = 0; i < count; ++i) {

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/convex_spans.h"
+#include "gfx/raster/convex_spans.h"
 #include "gfx/gfx.h"
+#include "gfx/raster/raster.h"
 
 namespace penscope {
 
@@ -79,7 +80,7 @@ constexpr size_t kDashedLineProbes = 8;
 
 bool Kernel::repaint_skips(const PaintKey& key, uint64_t op, bool within_box, int left, int right, int bottom,
                            int top) const {
-  const RepaintMemo& m = memo_;
+  const RepaintMemo& m = room_->memo;
   if (!m.valid || !(m.key == key) || m.surface != surface || m.surface_resets != surface->resets() || m.left != left ||
       m.right != right || m.bottom != bottom || m.top != top)
     return false;
@@ -91,13 +92,13 @@ bool Kernel::repaint_skips(const PaintKey& key, uint64_t op, bool within_box, in
 }
 
 void Kernel::note_fill(const PaintKey& key, uint64_t op, bool covered, int left, int right, int bottom, int top) {
-  RepaintMemo& m = memo_;
+  RepaintMemo& m = room_->memo;
   const bool same = m.valid && m.key == key && m.surface == surface && m.surface_resets == surface->resets() &&
                     m.left == left && m.right == right && m.bottom == bottom && m.top == top;
   if (!same || covered) {
     // What was remembered in another paint may be painted over now.
     m = RepaintMemo{};
-    m.generation = ++memo_generations_;
+    m.generation = ++room_->memo_generations;
     m.valid = true;
     m.key = key;
     m.solid_ink = key.kind == FillPaint::Kind::solid ? key.ink : -1;
@@ -126,9 +127,9 @@ uint64_t Kernel::fill_hash(const PixelPoint* points, const size_t* ring_ends, si
 uint64_t Kernel::dashed_line_hash(int px1, int py1, int px2, int py2, double rx, double ry) {
   // What the dashes follow from besides the ends changes seldom: its hash is kept. Compared
   // and hashed as bytes, so without padding.
-  static_assert(sizeof(DashedLineState) == 5 * sizeof(double) + (4 + 2 * kMaxDashes) * sizeof(int16_t) &&
-                sizeof(DashedLineState) % 8 == 0);
-  DashedLineState state;
+  static_assert(sizeof(RasterRoom::DashedLineState) == 5 * sizeof(double) + (4 + 2 * kMaxDashes) * sizeof(int16_t) &&
+                sizeof(RasterRoom::DashedLineState) % 8 == 0);
+  RasterRoom::DashedLineState state;
   state.rx = rx;
   state.ry = ry;
   state.default_scale = g.default_scale;  // the ticks' length
@@ -140,8 +141,8 @@ uint64_t Kernel::dashed_line_hash(int px1, int py1, int px2, int py2, double rx,
   std::copy(g.dash_x, g.dash_x + kMaxDashes, state.dash_x);
   std::copy(g.dash_y, g.dash_y + kMaxDashes, state.dash_y);
   state.end = stroke_pen.attributes.end;
-  if (std::memcmp(&state, &dashed_line_state_, sizeof state) != 0 || dashed_line_state_hash_ == 0) {
-    dashed_line_state_ = state;
+  if (std::memcmp(&state, &room_->dashed_line_state, sizeof state) != 0 || room_->dashed_line_state_hash == 0) {
+    room_->dashed_line_state = state;
     uint64_t h = 0;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&state);
     for (size_t i = 0; i < sizeof state; i += 8) {
@@ -149,28 +150,28 @@ uint64_t Kernel::dashed_line_hash(int px1, int py1, int px2, int py2, double rx,
       std::memcpy(&word, bytes + i, 8);
       h = mix(h, word);
     }
-    dashed_line_state_hash_ = finish(h);
+    room_->dashed_line_state_hash = finish(h);
   }
   // Pixels are 16-bit: the four ends make one word.
   const uint64_t ends = static_cast<uint64_t>(static_cast<uint16_t>(px1)) |
                         static_cast<uint64_t>(static_cast<uint16_t>(py1)) << 16 |
                         static_cast<uint64_t>(static_cast<uint16_t>(px2)) << 32 |
                         static_cast<uint64_t>(static_cast<uint16_t>(py2)) << 48;
-  return finish(mix(dashed_line_state_hash_, ends));
+  return finish(mix(room_->dashed_line_state_hash, ends));
 }
 
 bool Kernel::dashed_line_drawn(uint64_t line) const {
-  if (dashed_lines_.empty()) return false;
-  const RepaintMemo& m = memo_;
+  if (room_->dashed_lines.empty()) return false;
+  const RepaintMemo& m = room_->memo;
   if (!m.valid || m.solid_ink != (g.colour >= 0 ? g.colour : 0)) return false;
   bool found = false;
   for (size_t i = 0; i < kDashedLineProbes && !found; ++i) {
-    const DashedLineSlot& slot = dashed_lines_[(line + i) & (kDashedLineSlots - 1)];
+    const RasterRoom::DashedLineSlot& slot = room_->dashed_lines[(line + i) & (kDashedLineSlots - 1)];
     found = slot.line == line && slot.generation == m.generation;
   }
   if (!found) return false;
   // Items waiting in another colour would be painted over by it.
-  if (!batch_.empty() && !(batch_tally_.one_colour && batch_tally_.colour == g.colour)) return false;
+  if (!room_->batch.empty() && !(room_->batch_tally.one_colour && room_->batch_tally.colour == g.colour)) return false;
   // Drawn in this generation, in which only its own ink was written since, in the same box.
   int left, right, bottom, top;
   return pixel_clip_box(left, right, bottom, top) && m.surface == surface && m.surface_resets == surface->resets() &&
@@ -178,18 +179,18 @@ bool Kernel::dashed_line_drawn(uint64_t line) const {
 }
 
 void Kernel::note_dashed_line(uint64_t line) {
-  if (!batch_.empty() && !(batch_tally_.one_colour && batch_tally_.colour == g.colour)) return;
-  if (dashed_lines_.empty()) dashed_lines_.resize(kDashedLineSlots);
+  if (!room_->batch.empty() && !(room_->batch_tally.one_colour && room_->batch_tally.colour == g.colour)) return;
+  if (room_->dashed_lines.empty()) room_->dashed_lines.resize(kDashedLineSlots);
   // A slot of an older generation is free; without one, the line takes the first.
   size_t free = line & (kDashedLineSlots - 1);
   for (size_t i = 0; i < kDashedLineProbes; ++i) {
     const size_t at = (line + i) & (kDashedLineSlots - 1);
-    if (dashed_lines_[at].generation != memo_.generation) {
+    if (room_->dashed_lines[at].generation != room_->memo.generation) {
       free = at;
       break;
     }
   }
-  dashed_lines_[free] = {line, memo_.generation};
+  room_->dashed_lines[free] = {line, room_->memo.generation};
 }
 
 PaintKey Kernel::paint_key(const FillPaint& paint) {
@@ -208,11 +209,11 @@ PaintKey Kernel::paint_key(const FillPaint& paint) {
   return key;
 }
 
-void Kernel::record_item(BatchItem::Kind kind, int16_t colour, int count, const double* v) {
-  if (batch_.size() >= kMaxBatchItems) paint_or_skip_batch();
+void Kernel::record_item(BatchKind kind, int16_t colour, int count, const double* v) {
+  if (room_->batch.size() >= kMaxBatchItems) paint_or_skip_batch();
   // What the batch holds, tallied as it comes while the item is at hand.
-  BatchTally& t = batch_tally_;
-  if (batch_.empty()) t = {0, colour, true, false, false};
+  RasterRoom::BatchTally& t = room_->batch_tally;
+  if (room_->batch.empty()) t = {0, colour, true, false, false};
   const int values = kind == BatchItem::Kind::convex ? 2 * count : 4;
   uint64_t h = mix(mix(0, static_cast<uint64_t>(kind)), static_cast<uint64_t>(count));
   for (int i = 0; i < values; ++i) h = mix(h, v[i]);
@@ -224,31 +225,31 @@ void Kernel::record_item(BatchItem::Kind kind, int16_t colour, int count, const 
   t.lines |= kind == BatchItem::Kind::line;
   t.pieces |= kind != BatchItem::Kind::line;
   t.hash = mix(t.hash, h);
-  BatchItem& item = batch_.emplace_back(kind, colour, count);
+  BatchItem& item = room_->batch.emplace_back(kind, colour, count);
   std::copy(v, v + values, item.v);
 }
 
-bool Kernel::batch_holds(uint64_t item_hash, BatchItem::Kind kind, int16_t colour, int count, const double* v) {
-  if (batch_slots_.empty()) batch_slots_.resize(kBatchSlots);
+bool Kernel::batch_holds(uint64_t item_hash, BatchKind kind, int16_t colour, int count, const double* v) {
+  if (room_->batch_slots.empty()) room_->batch_slots.resize(kBatchSlots);
   const size_t mask = kBatchSlots - 1;
   const int values = kind == BatchItem::Kind::convex ? 2 * count : 4;
   for (size_t i = finish(item_hash) & mask;; i = (i + 1) & mask) {
-    BatchSlot& slot = batch_slots_[i];
-    if (slot.generation != batch_generation_) {  // a free slot: the item will be the next one
-      slot = {batch_generation_, static_cast<uint32_t>(batch_.size())};
+    RasterRoom::BatchSlot& slot = room_->batch_slots[i];
+    if (slot.generation != room_->batch_generation) {  // a free slot: the item will be the next one
+      slot = {room_->batch_generation, static_cast<uint32_t>(room_->batch.size())};
       return false;
     }
-    const BatchItem& other = batch_[slot.item];
+    const BatchItem& other = room_->batch[slot.item];
     if (other.kind == kind && other.colour == colour && other.count == count && std::equal(v, v + values, other.v))
       return true;
   }
 }
 
 bool Kernel::box_covered_in(int16_t colour) const {
-  const RepaintMemo& m = memo_;
+  const RepaintMemo& m = room_->memo;
   if (!m.valid || !m.covers_box || m.solid_ink != (colour >= 0 ? colour : 0)) return false;
   // Items waiting in another colour would be painted over by this one.
-  if (!batch_.empty() && !(batch_tally_.one_colour && batch_tally_.colour == colour)) return false;
+  if (!room_->batch.empty() && !(room_->batch_tally.one_colour && room_->batch_tally.colour == colour)) return false;
   int left, right, bottom, top;
   return pixel_clip_box(left, right, bottom, top) && repaint_skips(solid_key(colour), 0, true, left, right, bottom, top);
 }
@@ -272,53 +273,53 @@ void Kernel::paint_item(const BatchItem& item) {
 }
 
 void Kernel::flush_batch() {
-  if (batch_.empty()) return;
-  const int depth = batch_depth_;
-  batch_depth_ = 0;
-  if (batch_tally_.one_colour && batch_tally_.pieces)
+  if (room_->batch.empty()) return;
+  const int depth = room_->batch_depth;
+  room_->batch_depth = 0;
+  if (room_->batch_tally.one_colour && room_->batch_tally.pieces)
     paint_united();
   else
-    for (const BatchItem& item : batch_) paint_item(item);
-  batch_depth_ = depth;
+    for (const BatchItem& item : room_->batch) paint_item(item);
+  room_->batch_depth = depth;
   clear_batch();
 }
 
 void Kernel::clear_batch() {
-  batch_.clear();
-  if (++batch_generation_ == 0) {  // a slot's generation could come round again
-    std::fill(batch_slots_.begin(), batch_slots_.end(), BatchSlot{});
-    batch_generation_ = 1;
+  room_->batch.clear();
+  if (++room_->batch_generation == 0) {  // a slot's generation could come round again
+    std::fill(room_->batch_slots.begin(), room_->batch_slots.end(), RasterRoom::BatchSlot{});
+    room_->batch_generation = 1;
   }
 }
 
 void Kernel::paint_united() {
   int left, right, bottom, top;
   if (!pixel_clip_box(left, right, bottom, top)) {
-    for (const BatchItem& item : batch_) paint_item(item);
+    for (const BatchItem& item : room_->batch) paint_item(item);
     return;
   }
   // In one colour the order does not matter. Each row keeps one run of pixels
   // that the pieces' spans on it join up to, painted once at the end; a span
   // apart from it is painted at once. Lines are painted as they are.
-  const int16_t colour = batch_.front().colour;
+  const int16_t colour = room_->batch.front().colour;
   const PaintKey key = solid_key(colour);
   const bool skipped = repaint_skips(key, 0, true, left, right, bottom, top);
   const PixelGrid screen = surface->grid();
   const size_t rows = static_cast<size_t>(top - bottom + 1);
   // Kept empty (last < first) between batches: only the rows a batch touches are visited.
-  std::vector<int>& run_first = batch_run_first_;
-  std::vector<int>& run_last = batch_run_last_;
+  std::vector<int>& run_first = room_->batch_run_first;
+  std::vector<int>& run_last = room_->batch_run_last;
   const size_t blocks = (rows + kRunBlockRows - 1) / kRunBlockRows;
   if (run_first.size() != rows) {
     run_first.assign(rows, 1);
     run_last.assign(rows, 0);
-    batch_block_first_.assign(blocks, 1);
-    batch_block_last_.assign(blocks, 0);
-    batch_block_changes_.assign(blocks, 0);
+    room_->batch_block_first.assign(blocks, 1);
+    room_->batch_block_last.assign(blocks, 0);
+    room_->batch_block_changes.assign(blocks, 0);
   }
-  std::vector<int>& block_first = batch_block_first_;
-  std::vector<int>& block_last = batch_block_last_;
-  std::vector<uint8_t>& changes = batch_block_changes_;
+  std::vector<int>& block_first = room_->batch_block_first;
+  std::vector<int>& block_last = room_->batch_block_last;
+  std::vector<uint8_t>& changes = room_->batch_block_changes;
   const PaintedRuns painted{run_first, run_last, block_first, block_last, changes, bottom};
   auto grown = [&](size_t r) {
     uint8_t& c = changes[r / kRunBlockRows];
@@ -355,7 +356,7 @@ void Kernel::paint_united() {
     }
   };
   bool painted_any = false;
-  for (const BatchItem& item : batch_) {
+  for (const BatchItem& item : room_->batch) {
     switch (item.kind) {
       case BatchItem::Kind::line:
         paint_item(item);
@@ -389,18 +390,18 @@ void Kernel::paint_united() {
   note_fill(key, 0, full_rows == rows, left, right, bottom, top);
 }
 
-void Kernel::gfx_begin_batch() { ++batch_depth_; }
+void Kernel::gfx_begin_batch() { ++room_->batch_depth; }
 
 void Kernel::gfx_end_batch() {
-  if (batch_depth_ == 0 || --batch_depth_ > 0) return;
+  if (room_->batch_depth == 0 || --room_->batch_depth > 0) return;
   paint_or_skip_batch();
 }
 
 void Kernel::paint_or_skip_batch() {
   // Items in one colour are remembered by their hash. A batch too long to keep is taken in
   // parts, each remembered alike: a repeated long batch gives the same parts again.
-  const BatchTally t = batch_tally_;
-  const bool one_colour = !batch_.empty() && t.one_colour;
+  const RasterRoom::BatchTally t = room_->batch_tally;
+  const bool one_colour = !room_->batch.empty() && t.one_colour;
   const uint64_t op = one_colour ? finish(mix(t.hash, static_cast<uint64_t>(static_cast<uint16_t>(t.colour)))) : 0;
   int left = 0, right = 0, bottom = 0, top = 0;
   const bool remembered = one_colour && pixel_clip_box(left, right, bottom, top);

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "gfx/gfx.h"
+#include "gfx/raster/raster.h"
 
 namespace penscope {
 
