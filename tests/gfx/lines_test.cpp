@@ -476,12 +476,13 @@ TEST(Paths, RelativeDrawsInTurnDrawWhatEachDraws) {
     double turn = 0;
     Rect clip = {50, 150, 40, 120};
   };
-  std::vector<Line> circle, wide_circle;
+  std::vector<Line> circle, wide_circle, fine_circle;
   for (int i = 1; i <= 72; ++i) {
     const double a = i * M_PI / 36;
     circle.push_back({30 * std::cos(a), 30 * std::sin(a), 0, 0});
     wide_circle.push_back({70 * std::cos(a), 70 * std::sin(a), 0, 0});
   }
+  for (int i = 1; i <= 600; ++i) fine_circle.push_back({40 * std::cos(i * M_PI / 300), 40 * std::sin(i * M_PI / 300), 0, 0});
   const RunCase cases[] = {
       {"a circle inside", 100, 80, circle},
       {"a circle across the edges", 100, 80, wide_circle},
@@ -492,6 +493,7 @@ TEST(Paths, RelativeDrawsInTurnDrawWhatEachDraws) {
       {"turned", 100, 80, wide_circle, 1, 3, 0.3},
       {"in colour 0", 100, 80, circle, 1, 0},
       {"a clip reaching off the surface", 100, 80, wide_circle, 1, 3, 0, {-10, 240, -10, 180}},
+      {"more steps than are walked at once", 100, 80, fine_circle},
   };
   for (const RunCase& c : cases) {
     TestScreen in_turn(220, 160), one_by_one(220, 160);
