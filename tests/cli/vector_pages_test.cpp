@@ -85,6 +85,12 @@ std::string corpus(const std::string& name) {
   return (given ? std::string(given) : std::string(PENSCOPE_SOURCE_DIR) + "/../shared/corpus/files") + "/" + name;
 }
 
+// The corpus sits beside a developer's checkout, not in a bare clone: without it the tests
+// that read it are skipped, as the batch tests are.
+#define SKIP_WITHOUT_CORPUS()                                                           \
+  if (!std::filesystem::is_directory(corpus("")))                                       \
+  GTEST_SKIP() << "no corpus of real plots at " << corpus("")
+
 // An L of two 4000-unit lines (100 mm) from (1000, 1000) on paper A, drawn at 254 dpi (10
 // pixels a millimetre): each is 100 mm and a pen's width long, the paper 279.4 x 215.9 mm,
 // and the corner where the plotter puts it: its hard-clip area (257.5 x 191.25 mm) in the
@@ -148,6 +154,7 @@ TEST_F(VectorCli, PagesAreWellFormedAndAPdfHasEveryPageAtThePapersSize) {
       {"hp2xx-fill.plt", "", 0},
       {"jemgreen-designjet-pjl.plt", "--hpgl2", 0},
   };
+  SKIP_WITHOUT_CORPUS();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     for (const std::string& name : files()) std::filesystem::remove(path(name));
@@ -188,6 +195,7 @@ TEST_F(VectorCli, AFittedSvgOrPdfShowsTheDrawingOfTheFittedPng) {
       {"hp2xx-fill.plt", false},   {"hp2xx-pm.hp", true},         {"vk2bea-hp-logo.hpgl", false},
       {"hp2xx-lt.hp", false},      {"designjet-house-a3.plt", true},
   };
+  SKIP_WITHOUT_CORPUS();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     std::vector<std::string> args{"--fit", "--light", "--pages=1", "--output=f-%d.svg", corpus(c.file)};
