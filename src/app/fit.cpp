@@ -17,8 +17,6 @@
 namespace penscope {
 namespace {
 
-// The margin on each side, as a share of the drawing's larger side.
-constexpr double kMarginShare = 0.02;
 // A drawing smaller than one plotter unit (a single point) is shown in a square of this
 // side, in plotter units (1 cm), with the drawing in its middle.
 constexpr double kPointViewSide = 400;
@@ -73,7 +71,7 @@ std::optional<FittedSides> fitted_sides(const PageExtent& page, const Run& run) 
   double width = (e.x_max - e.x_min) / ndc_per_plu_x;
   double height = (e.y_max - e.y_min) / ndc_per_plu_y;
   const double larger = std::max(width, height);
-  double margin = kMarginShare * larger;
+  double margin = kFitMarginShare * larger;
   if (!(larger >= 1)) {
     width = height = kPointViewSide;
     margin = 0;

@@ -5,6 +5,10 @@
 
 namespace penscope {
 
+// --fit's margin on each side of the drawing, as a share of its larger side: the same on a
+// fitted picture and a fitted vector page.
+constexpr double kFitMarginShare = 0.02;
+
 // ---- Fitting each page to the screen: --fit (fit.cpp) ----
 
 // The extent of what one page draws, in normalised units.

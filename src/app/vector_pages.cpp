@@ -20,9 +20,7 @@ constexpr double kMillimetresPerMil = 0.0254;
 // A plotter's pen, and the narrowest line a page shows (a pen of width 0 is the finest).
 constexpr double kPlotterPenMillimetres = 0.35;
 constexpr double kFinestPenMillimetres = 0.05;
-// --fit: the margin round the drawing, as a share of its larger side; a drawing of no size
-// (a point) sits in the middle of a square of this side.
-constexpr double kMarginShare = 0.02;
+// --fit: a drawing of no size (a point) sits in the middle of a square of this side.
 constexpr double kPointPageMillimetres = 10;
 
 // A new file beside `final_path` under a name of its own; null (errno set) when none can
@@ -121,7 +119,7 @@ void VectorPages::begin_page() {
     const PagePoint low = on_page(measured->extent.x_min, measured->extent.y_min);
     const PagePoint high = on_page(measured->extent.x_max, measured->extent.y_max);
     const double larger = std::max(high.x - low.x, high.y - low.y);
-    const double margin = larger >= kMillimetresPerPlotterUnit ? larger * kMarginShare : 0;
+    const double margin = larger >= kMillimetresPerPlotterUnit ? larger * kFitMarginShare : 0;
     width = larger >= kMillimetresPerPlotterUnit ? high.x - low.x + 2 * margin : kPointPageMillimetres;
     height = larger >= kMillimetresPerPlotterUnit ? high.y - low.y + 2 * margin : kPointPageMillimetres;
     bx_ -= (low.x + high.x) / 2 - width / 2;
