@@ -50,6 +50,16 @@ class Kernel {
   // its sink after much drawing as well as after many instructions, so that a short plot
   // slow to draw still shows how it goes.
   uint64_t drawing_done = 0;
+  // Calls `hook` from within the drawing, even in the middle of one instruction, once
+  // drawing_done has grown by `every` since the call (or since look_again).
+  void watch_drawing(void (*hook)(void*), void* context, uint64_t every) {
+    drawing_hook_ = hook;
+    drawing_hook_context_ = context;
+    drawing_look_every_ = every;
+    look_again();
+  }
+  // The next call of the hook only after as much drawing again.
+  void look_again() { drawing_look_at_ = drawing_hook_ ? drawing_done + drawing_look_every_ : UINT64_MAX; }
 
   // Sees every line a draw operation asks for, in normalised units before rotation and
   // clipping, whether or not it reaches the screen. Tests record with it; the program leaves
@@ -275,6 +285,20 @@ class Kernel {
   // The raster room's own state (raster/raster.h): scratch space, the repaint memo, the
   // batch, the cap that waits, the step tables.
   std::unique_ptr<RasterRoom> room_;
+
+  // Counts drawing done (drawing_done), calling the watcher's hook when it is due.
+  void count_drawing(uint64_t amount) {
+    drawing_done += amount;
+    if (drawing_done >= drawing_look_at_) look_at_drawing();
+  }
+  void look_at_drawing() {
+    drawing_look_at_ = UINT64_MAX;  // the hook, which may draw nothing, sets the next
+    drawing_hook_(drawing_hook_context_);
+  }
+  void (*drawing_hook_)(void*) = nullptr;
+  void* drawing_hook_context_ = nullptr;
+  uint64_t drawing_look_every_ = 0;
+  uint64_t drawing_look_at_ = UINT64_MAX;
 
   // Wide lines (wide_lines.cpp).
   bool pen_is_wide(double& radius_x, double& radius_y) const;

@@ -64,24 +64,26 @@ void read_loop(Run& run);
 
 // When a reading offers the screen to its sink (PageSink::drawing): every so many
 // instruction pairs, often enough for a smooth picture and rarely enough to cost nothing,
-// or sooner after much drawing, so that a short plot slow to draw shows how it goes too.
+// or sooner after much drawing, even within one instruction, so that a short plot slow to
+// draw shows how it goes too. A sink that asks to stop ends the reading.
 class ScreenLooks {
  public:
-  explicit ScreenLooks(const Kernel& kernel) : kernel_(kernel), next_drawing_(kernel.drawing_done + kDrawing) {}
-  // Counts one pair; true when the screen is to be offered.
-  bool due() {
-    if (--pairs_ > 0 && kernel_.drawing_done < next_drawing_) return false;
-    pairs_ = kPairs;
-    next_drawing_ = kernel_.drawing_done + kDrawing;
-    return true;
+  explicit ScreenLooks(Run& run);
+  ~ScreenLooks();
+  ScreenLooks(const ScreenLooks&) = delete;
+  ScreenLooks& operator=(const ScreenLooks&) = delete;
+  // Counts one pair, and offers the screen when that is due.
+  void pair_read() {
+    if (--pairs_ <= 0) offer();
   }
 
  private:
+  void offer();
+  static void drawn(void* looks) { static_cast<ScreenLooks*>(looks)->offer(); }
   static constexpr int kPairs = 4096;
   static constexpr uint64_t kDrawing = 16384;  // lines, pieces or fill rows
-  const Kernel& kernel_;
+  Run& run_;
   int pairs_ = kPairs;
-  uint64_t next_drawing_;
 };
 
 // One pair as read (neither letter folded yet). A first character that begins no

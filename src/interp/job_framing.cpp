@@ -304,7 +304,7 @@ bool pcl_job(const Run& run) { return run.hpgl2_state.job.kind == JobKind::pcl; 
 void read_job(Run& run) {
   PlotInput& in = run.input;
   const JobFraming& job = run.hpgl2_state.job;
-  ScreenLooks looks(run.kernel);
+  ScreenLooks looks(run);
   for (;;) {
     if (job.context != JobContext::hpgl2) {
       bool more = true;
@@ -322,7 +322,7 @@ void read_job(Run& run) {
     if (c1 == kEnd) break;
     const int c2 = in.get();
     dispatch_hpgl2(run, c1, c2);
-    if (looks.due() && run.pages && !run.pages->drawing(run.pc.surface(), run.kernel.g.bios_mode)) in.stop();
+    looks.pair_read();
   }
 }
 

@@ -61,6 +61,16 @@ bool start_up(Run& run, const ViewerOptions& options) {
   return true;
 }
 
+ScreenLooks::ScreenLooks(Run& run) : run_(run) { run_.kernel.watch_drawing(&ScreenLooks::drawn, this, kDrawing); }
+
+ScreenLooks::~ScreenLooks() { run_.kernel.watch_drawing(nullptr, nullptr, 0); }
+
+void ScreenLooks::offer() {
+  pairs_ = kPairs;
+  run_.kernel.look_again();
+  if (run_.pages && !run_.pages->drawing(run_.pc.surface(), run_.kernel.g.bios_mode)) run_.input.stop();
+}
+
 void read_loop(Run& run) {
   if (run.hpgl2) {
     read_job(run);
@@ -69,13 +79,13 @@ void read_loop(Run& run) {
     return;
   }
   PlotInput& in = run.input;
-  ScreenLooks looks(run.kernel);
+  ScreenLooks looks(run);
   for (;;) {
     const int c1 = in.get();
     if (c1 == PlotInput::end_of_input) break;
     const int c2 = in.get();
     dispatch(run, c1, c2);
-    if (looks.due() && run.pages && !run.pages->drawing(run.pc.surface(), run.kernel.g.bios_mode)) in.stop();
+    looks.pair_read();
   }
   run.kernel.gfx_finish_strokes();  // the cap the last wide line keeps waiting
   run.kernel.gfx_end_page();

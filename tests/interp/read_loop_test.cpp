@@ -207,7 +207,8 @@ class Looks final : public PageSink {
 };
 
 // The screen is offered every few thousand instructions, and after much drawing too: a
-// short plot of fills hatched line by line, slow to draw, still shows how it goes.
+// short plot of fills hatched line by line, slow to draw, still shows how it goes, and so
+// does one fill hatched with wide dashes, within its one instruction.
 TEST(ReadLoop, OffersTheScreenAfterManyInstructionsOrMuchDrawing) {
   std::string few_fills = "IN;SP1;FT3,1,45;";
   for (int i = 0; i < 40; ++i) few_fills += "PA0,0;RA10000,7000;";
@@ -226,6 +227,30 @@ TEST(ReadLoop, OffersTheScreenAfterManyInstructionsOrMuchDrawing) {
       t.go();
       EXPECT_GT(looks.offered, 0) << c.name << (hpgl2 ? " with --hpgl2" : "");
     }
+  }
+  {
+    // Offered while the fill is drawn, not only once it is done.
+    class LooksWithin final : public PageSink {
+     public:
+      explicit LooksWithin(const Kernel& kernel) : kernel_(kernel) {}
+      bool page_finished(const Surface&, uint8_t) override { return true; }
+      bool plot_finished(const Surface&, uint8_t) override { return true; }
+      bool drawing(const Surface&, uint8_t) override {
+        if (first_drawn == 0) first_drawn = kernel_.drawing_done;
+        return true;
+      }
+      uint64_t first_drawn = 0;
+
+     private:
+      const Kernel& kernel_;
+    };
+    TestRun t("IN;SP1;PW1;LT4,1;FT4,10,45;PA0,0;RA10000,7000;");
+    LooksWithin looks(t.run.kernel);
+    t.run.hpgl2 = true;
+    t.run.pages = &looks;
+    t.go();
+    EXPECT_GT(looks.first_drawn, 0u);
+    EXPECT_LT(looks.first_drawn, t.run.kernel.drawing_done);
   }
   // A little drawing among few instructions is not enough.
   TestRun t("IN;SP1;PA0,0;PD5000,5000;");

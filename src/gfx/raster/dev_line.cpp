@@ -59,7 +59,7 @@ int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? I
 }  // namespace
 
 void Kernel::dev_line(int x1, int y1, int x2, int y2, int16_t colour) {
-  ++drawing_done;
+  count_drawing(1);
   if (room_->batch_depth > 0) {
     const double ends[4] = {static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
                             static_cast<double>(y2)};

@@ -106,7 +106,7 @@ void Kernel::paint_span(int row, int first, int last, const FillPaint& paint) {
 
 void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
   if (colour == 0) return;
-  ++drawing_done;
+  count_drawing(1);
   if (room_->batch_depth > 0) {
     if (box_covered_in(colour)) return;
     double corners[16];
@@ -174,7 +174,7 @@ void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends,
     begin = end;
   }
   if (s.edges.empty()) return;
-  drawing_done += static_cast<uint64_t>(end_row - first_row);
+  count_drawing(static_cast<uint64_t>(end_row - first_row));
   const bool even_odd = rule == FillRule::even_odd;
   auto inside = [even_odd](int winding) { return even_odd ? (winding & 1) != 0 : winding != 0; };
 

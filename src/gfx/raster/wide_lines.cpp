@@ -40,7 +40,7 @@ void Kernel::fill_pen_polygon(const double* u, int count, double rx, double ry, 
 
 void Kernel::fill_ellipse(PixelPoint centre, double rx, double ry, int16_t colour) {
   if (colour == 0) return;
-  ++drawing_done;
+  count_drawing(1);
   if (room_->batch_depth > 0) {
     if (box_covered_in(colour)) return;
     const double shape[4] = {centre.x, centre.y, rx, ry};
