@@ -60,7 +60,11 @@ int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? I
 
 void Kernel::dev_line(int x1, int y1, int x2, int y2, int16_t colour) {
   count_drawing(1);
-  if (room_->batch_depth > 0) {
+  // In a batch, a line is painted now where nothing waits to be painted in another colour:
+  // stores in one colour come out the same in any order. Hatching in one colour then keeps
+  // none of its lines.
+  if (room_->batch_depth > 0 && !room_->batch.empty() &&
+      !(room_->batch_tally.one_colour && room_->batch_tally.colour == colour)) {
     const double ends[4] = {static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
                             static_cast<double>(y2)};
     record_item(BatchItem::Kind::line, colour, 0, ends);
