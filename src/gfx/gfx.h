@@ -26,6 +26,7 @@ struct PaintKey;
 struct BatchItem;
 enum class BatchKind : uint8_t;
 struct NothingCovered;
+struct WideDashes;
 
 class Kernel {
  public:
@@ -309,6 +310,8 @@ class Kernel {
   // A convex polygon given in pen units (x / rx, y / ry).
   void fill_pen_polygon(const double* u, int count, double rx, double ry, int16_t colour);
   void fill_ellipse(PixelPoint centre, double rx, double ry, int16_t colour);
+  // Dashes of one wide line, in order along it (WideDashes), each drawn as a wide line.
+  void wide_dashes(const WideDashes& dashes, int first, int end, double rx, double ry);
 
   // The scanline fill (scanline_fill.cpp): rings of pixel points, closed.
   void fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends, size_t rings, FillRule rule,
@@ -363,6 +366,11 @@ class Kernel {
   // Whether the clip box is known to be covered in `colour` already, so that a piece of a
   // wide line in that colour would change nothing.
   bool box_covered_in(int16_t colour) const;
+  // Whether every pixel of the convex polygon given (up to 8 corners) within the clip box is
+  // known to hold `colour` already, so that anything inside it in that colour changes nothing.
+  bool area_painted_in(const PixelPoint* points, int count, int16_t colour) const;
+  // Whether RasterRoom::held_first and held_last are true of the surface for `colour` in the box.
+  bool held_valid(int16_t colour, int left, int right, int bottom, int top) const;
 
 };
 
@@ -384,6 +392,9 @@ class BatchScope {
 };
 // Passes of fewer hatch lines, and solid fills of fewer pixels, are drawn as they come.
 inline constexpr int kBatchedHatchLines = 64;
+// A dashed wide line whose pen is this many dash patterns wide is drawn in runs of dashes,
+// a run passed over where its reach is painted already.
+inline constexpr int kDashesPerPenForRuns = 4;
 inline constexpr double kBatchedFillPixels = 65536;
 
 template <class Next>

@@ -468,10 +468,41 @@ void Kernel::gfx_stroke_ndc(double x1, double y1, double x2, double y2) {
   const int px2 = truncate_to<int16_t>(b.x + 0.5), py2 = truncate_to<int16_t>(b.y + 0.5);
   const uint64_t line = dashed_line_hash(px1, py1, px2, py2, rx, ry);
   if (dashed_line_drawn(line)) return;
-  dash_walk(px1, py1, px2, py2, [&](int ax, int ay, int bx, int by) {
-    wide_line({static_cast<double>(ax), static_cast<double>(ay)}, {static_cast<double>(bx), static_cast<double>(by)},
-              rx, ry, false);
-  });
+  // Dashes far shorter than the pen overlap many times over: they are drawn in runs, and a
+  // run whose reach is painted already is passed over (wide_dashes).
+  int period = 0;
+  const bool x_major = std::abs(py2 - py1) < std::abs(px2 - px1);
+  for (int k = 0; k < g.dash_count && k < kMaxDashes; ++k) period += x_major ? g.dash_x[k] : g.dash_y[k];
+  if (period > 0 && kDashesPerPenForRuns * period <= std::min(rx, ry)) {
+    WideDashes dashes;
+    dashes.x1 = px1;
+    dashes.y1 = py1;
+    dashes.dx = px2 - px1;
+    dashes.dy = py2 - py1;
+    dashes.x_major = x_major;
+    // Every piece of a dash lies within the pen's box about it; a square end's corners
+    // reach out along the diagonal. A pixel more for rounding.
+    const double box = stroke_pen.attributes.end == LineEnd::square ? std::sqrt(2.0) : 1.0;
+    dashes.reach_x = box * rx + 1;
+    dashes.reach_y = box * ry + 1;
+    dash_walk(px1, py1, px2, py2, [&](int ax, int ay, int bx, int by) {
+      int* ends = dashes.ends[dashes.count++];
+      ends[0] = ax;
+      ends[1] = ay;
+      ends[2] = bx;
+      ends[3] = by;
+      if (dashes.count == WideDashes::kRun) {
+        wide_dashes(dashes, 0, dashes.count, rx, ry);
+        dashes.count = 0;
+      }
+    });
+    wide_dashes(dashes, 0, dashes.count, rx, ry);
+  } else {
+    dash_walk(px1, py1, px2, py2, [&](int ax, int ay, int bx, int by) {
+      wide_line({static_cast<double>(ax), static_cast<double>(ay)}, {static_cast<double>(bx), static_cast<double>(by)},
+                rx, ry, false);
+    });
+  }
   note_dashed_line(line);
 }
 

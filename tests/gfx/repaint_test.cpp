@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "gfx/test_screen.h"
@@ -239,6 +240,60 @@ TEST(Repaint, PiecesPaintedTogetherPassOverOnlyWhatTheirOwnBatchHolds) {
   }
   plain.line(40, 80, 180, 80, 1, 100);
   EXPECT_EQ(batched.surface.pixels(), plain.surface.pixels());
+}
+
+TEST(Repaint, DashesFarShorterThanThePenPaintWhatTheyPaintOneByOne) {
+  // Hatches of dashed lines with a pen many patterns wide, in batches at other angles over
+  // one another: a run of dashes whose reach the earlier batches painted is passed over.
+  // What comes between them must show through as it does when every dash is drawn: then
+  // one dashed line is drawn over it, whose runs nothing else would paint, and one along it
+  // with a wider pen.
+  const struct {
+    const char* name;
+    Step step;
+  } betweens[] = {
+      {"nothing", [](Screen&) {}},
+      {"a thin line in another colour", [](Screen& s) { s.line(0, 40, 220, 110, 2); }},
+      {"a fill in another colour", [](Screen& s) { s.fill(60, 50, 160, 110, solid(3)); }},
+      {"a fill in the same colour", [](Screen& s) { s.fill(60, 50, 160, 110, solid(1)); }},
+      {"a new page", [](Screen& s) { s.surface.reset(221, 161); }},
+  };
+  for (const auto& between : betweens) {
+    for (LineEnd end : {LineEnd::butt, LineEnd::square, LineEnd::triangular, LineEnd::round}) {
+      auto hatch = [end](Screen& s, double angle, int lines, bool batched, double pen = 130) {
+        const double dx = std::cos(angle * M_PI / 180), dy = std::sin(angle * M_PI / 180);
+        std::optional<BatchScope> batch;
+        if (batched) batch.emplace(s.kernel);
+        s.kernel.gfx_set_line_style(8, 0);  // 15 pixels a pattern
+        s.kernel.stroke_pen.attributes.end = end;
+        for (int k = 0; k < lines; ++k) {
+          const double t = 2.5 * k - 1.25 * (lines - 1), half = 40 + (k * 7) % 30;
+          const double x = 110 - t * dy, y = 80 + t * dx;
+          s.line(x - half * dx, y - half * dy, x + half * dx, y + half * dy, 1, pen);
+        }
+        s.kernel.gfx_set_line_style(1, 0);
+      };
+      auto draw = [&](Screen& s, bool batched) {
+        hatch(s, 30, 40, batched);
+        hatch(s, 75, 40, batched);
+        hatch(s, 30, 40, batched);
+        between.step(s);
+        hatch(s, 120, 1, batched);
+      };
+      Screen batched, plain;
+      draw(batched, true);
+      draw(plain, false);
+      EXPECT_EQ(batched.surface.pixels(), plain.surface.pixels()) << between.name << ", end " << static_cast<int>(end);
+      // A wider pen along a line drawn before reaches past what that painted.
+      Screen wider_batched, wider_plain;
+      for (const bool b : {true, false}) {
+        Screen& s = b ? wider_batched : wider_plain;
+        hatch(s, 3, 1, b, 110);
+        hatch(s, 3, 1, b, 130);
+      }
+      EXPECT_EQ(wider_batched.surface.pixels(), wider_plain.surface.pixels()) << "wider, end " << static_cast<int>(end);
+    }
+  }
 }
 
 }  // namespace

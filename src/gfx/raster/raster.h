@@ -93,6 +93,18 @@ struct BatchItem {
   double v[16];
 };
 
+// The dashes of one wide line, gathered in runs as the dash walk gives them (ticks among
+// them), with the line they follow: every dash's ends lie within a pixel of the line, or of
+// a tick, along its minor axis.
+struct WideDashes {
+  static constexpr int kRun = 64;
+  int ends[kRun][4];  // x1, y1, x2, y2 in pixels
+  int count = 0;
+  int x1 = 0, y1 = 0, dx = 0, dy = 0;  // the line, from its first end
+  bool x_major = true;
+  double reach_x = 0, reach_y = 0;  // how far a dash's pieces reach from it, in pixels
+};
+
 // Solid one-pixel strokes between points inside the clip rectangle, walked straight
 // into the surface's memory: the pixels gfx_line_ndc gives them, without its tests.
 struct DirectWalk {
@@ -216,6 +228,12 @@ struct RasterRoom {
   // Per block of rows: columns every row's run holds, and how many runs changed since.
   std::vector<int> batch_block_first, batch_block_last;
   std::vector<uint8_t> batch_block_changes;
+  // Columns each row holds on the surface in the memo's solid ink, from the batches painted
+  // since the memo's generation became held_generation (0: none), and per block of rows,
+  // the columns all its rows hold.
+  std::vector<int> held_row_first, held_row_last;
+  std::vector<int> held_first, held_last;
+  uint64_t held_generation = 0;
   PendingCap pending_cap;
   ShortSteps short_steps;  // for the surface's width
   MediumSteps medium_steps;

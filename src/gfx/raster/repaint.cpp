@@ -52,9 +52,12 @@ struct PaintedRuns {
   std::vector<int>& block_first;
   std::vector<int>& block_last;
   std::vector<uint8_t>& changes;  // runs changed in the block since its columns were found
+  const std::vector<int>& held_first;  // painted by earlier batches (RasterRoom::held_first)
+  const std::vector<int>& held_last;
   int bottom;
   bool operator()(int first_row, int, int first, int last) const {
     const size_t block = static_cast<size_t>(first_row - bottom) / kRunBlockRows;
+    if (held_first[block] <= first && last <= held_last[block]) return true;
     auto held = [&] { return block_first[block] <= first && last <= block_last[block]; };
     if (held() || changes[block] < kRunChangesBeforeLooking) return held();
     const size_t end = std::min(run_first.size(), (block + 1) * kRunBlockRows);
@@ -67,6 +70,20 @@ struct PaintedRuns {
     block_last[block] = l;
     changes[block] = 0;
     return held();
+  }
+};
+
+// Whether blocks of rows hold columns painted by earlier batches; the rows of a block that
+// does not are looked at one by one, until one is found open.
+struct HeldBlocks {
+  static constexpr int block_rows = kRunBlockRows;
+  const std::vector<int>& first;
+  const std::vector<int>& last;
+  int bottom;
+  const bool& open;
+  bool operator()(int first_row, int, int from, int to) const {
+    const size_t block = static_cast<size_t>(first_row - bottom) / kRunBlockRows;
+    return open || (first[block] <= from && to <= last[block]);
   }
 };
 
@@ -254,6 +271,35 @@ bool Kernel::box_covered_in(int16_t colour) const {
   return pixel_clip_box(left, right, bottom, top) && repaint_skips(solid_key(colour), 0, true, left, right, bottom, top);
 }
 
+bool Kernel::held_valid(int16_t colour, int left, int right, int bottom, int top) const {
+  const RepaintMemo& m = room_->memo;
+  const size_t blocks = (static_cast<size_t>(top - bottom) + kRunBlockRows) / kRunBlockRows;
+  return m.valid && m.generation == room_->held_generation && m.solid_ink == (colour >= 0 ? colour : 0) &&
+         m.surface == surface && m.surface_resets == surface->resets() && m.left == left && m.right == right &&
+         m.bottom == bottom && m.top == top && room_->held_first.size() == blocks &&
+         room_->held_row_first.size() == static_cast<size_t>(top - bottom + 1);
+}
+
+bool Kernel::area_painted_in(const PixelPoint* points, int count, int16_t colour) const {
+  // Items waiting in another colour would be painted over by this one.
+  if (!room_->batch.empty() && !(room_->batch_tally.one_colour && room_->batch_tally.colour == colour)) return false;
+  int left, right, bottom, top;
+  if (!pixel_clip_box(left, right, bottom, top) || !held_valid(colour, left, right, bottom, top)) return false;
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return false;
+  bool open = false;
+  const std::vector<int>& row_first = room_->held_row_first;
+  const std::vector<int>& row_last = room_->held_row_last;
+  convex_spans(
+      points, count, left, right, bottom, top,
+      [&](int row, int first, int last) {
+        const size_t r = static_cast<size_t>(row - bottom);
+        open |= !(row_first[r] <= first && last <= row_last[r]);
+      },
+      HeldBlocks{room_->held_first, room_->held_last, bottom, open});
+  return !open;
+}
+
 void Kernel::paint_item(const BatchItem& item) {
   switch (item.kind) {
     case BatchItem::Kind::line:
@@ -320,7 +366,21 @@ void Kernel::paint_united() {
   std::vector<int>& block_first = room_->batch_block_first;
   std::vector<int>& block_last = room_->batch_block_last;
   std::vector<uint8_t>& changes = room_->batch_block_changes;
-  const PaintedRuns painted{run_first, run_last, block_first, block_last, changes, bottom};
+  std::vector<int>& held_first = room_->held_first;
+  std::vector<int>& held_last = room_->held_last;
+  std::vector<int>& held_row_first = room_->held_row_first;
+  std::vector<int>& held_row_last = room_->held_row_last;
+  auto forget_held = [&] {
+    held_first.assign(blocks, 1);
+    held_last.assign(blocks, 0);
+    held_row_first.assign(rows, 1);
+    held_row_last.assign(rows, 0);
+  };
+  if (!held_valid(colour, left, right, bottom, top)) {
+    forget_held();
+    room_->held_generation = 0;
+  }
+  const PaintedRuns painted{run_first, run_last, block_first, block_last, changes, held_first, held_last, bottom};
   auto grown = [&](size_t r) {
     uint8_t& c = changes[r / kRunBlockRows];
     c += c < kRunChangesBeforeLooking;
@@ -378,6 +438,39 @@ void Kernel::paint_united() {
   }
   if (!painted_any) return;
   // Lines painted meanwhile may lie under the runs: in the same colour, they change nothing.
+  const uint64_t generation = room_->memo.valid ? room_->memo.generation : 0;
+  note_fill(key, 0, full_rows == rows, left, right, bottom, top);
+  if (room_->memo.generation != generation || room_->held_generation != generation) forget_held();
+  room_->held_generation = room_->memo.generation;
+  if (low_row < rows) {
+    // Each row touched now holds its run and what it held before, joined where they meet
+    // (else the longer of the two); each block, what all its rows hold.
+    for (size_t r = low_row; r <= high_row; ++r) {
+      int& hf = held_row_first[r];
+      int& hl = held_row_last[r];
+      const int f = run_first[r], l = run_last[r];
+      if (l < f) continue;
+      if (hl < hf) {
+        hf = f;
+        hl = l;
+      } else if (f <= hl + 1 && l + 1 >= hf) {
+        hf = std::min(f, hf);
+        hl = std::max(l, hl);
+      } else if (l - f > hl - hf) {
+        hf = f;
+        hl = l;
+      }
+    }
+    for (size_t block = low_row / kRunBlockRows; block <= high_row / kRunBlockRows; ++block) {
+      int f = INT32_MIN, l = INT32_MAX;
+      for (size_t r = block * kRunBlockRows; r < std::min(rows, (block + 1) * kRunBlockRows); ++r) {
+        f = std::max(f, held_row_first[r]);
+        l = std::min(l, held_row_last[r]);
+      }
+      held_first[block] = f;
+      held_last[block] = l;
+    }
+  }
   for (size_t r = low_row; r <= high_row && r < rows; ++r) {
     if (run_first[r] <= run_last[r])
       solid_span(row_at(bottom + static_cast<int>(r)), run_first[r], run_last[r], key.ink);
@@ -387,7 +480,6 @@ void Kernel::paint_united() {
     block_last[r / kRunBlockRows] = 0;
     changes[r / kRunBlockRows] = 0;
   }
-  note_fill(key, 0, full_rows == rows, left, right, bottom, top);
 }
 
 void Kernel::gfx_begin_batch() { ++room_->batch_depth; }

@@ -184,6 +184,72 @@ void Kernel::wide_line(PixelPoint from, PixelPoint to, double rx, double ry, boo
     wide_cap(current, to, ux, uy);
 }
 
+namespace {
+
+// The convex hull of up to 16 points, counter-clockwise, without points along its edges:
+// at most 8 corners for the sum of two quadrilaterals. Returns the number of corners.
+int convex_hull(PixelPoint* p, int n, PixelPoint* hull) {
+  std::sort(p, p + n, [](const PixelPoint& a, const PixelPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto turn = [](const PixelPoint& o, const PixelPoint& a, const PixelPoint& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  int k = 0;
+  for (int i = 0; i < n; ++i) {  // the lower chain
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+    hull[k++] = p[i];
+  }
+  for (int i = n - 2, lower = k + 1; i >= 0; --i) {  // the upper chain
+    while (k >= lower && turn(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+    hull[k++] = p[i];
+  }
+  return k - 1;  // the first point came round again
+}
+
+// Runs of fewer dashes are drawn without looking.
+constexpr int kShortestLookedRun = 8;
+
+}  // namespace
+
+void Kernel::wide_dashes(const WideDashes& d, int first, int end, double rx, double ry) {
+  if (end - first >= kShortestLookedRun) {
+    // Where the run's dashes lie, as a parallelogram: along the line, and across it along the
+    // minor axis (ticks, and the dash walk's whole pixels, stray from it that way only).
+    double along_min = INFINITY, along_max = -INFINITY, across_min = INFINITY, across_max = -INFINITY;
+    const double major = d.x_major ? d.dx : d.dy;
+    for (int i = first; i < end; ++i)
+      for (int e = 0; e < 4; e += 2) {
+        const double x = d.ends[i][e] - d.x1, y = d.ends[i][e + 1] - d.y1;
+        const double s = (d.x_major ? x : y) / major;
+        const double across = d.x_major ? y - s * d.dy : x - s * d.dx;
+        along_min = std::min(along_min, s);
+        along_max = std::max(along_max, s);
+        across_min = std::min(across_min, across);
+        across_max = std::max(across_max, across);
+      }
+    // Its corners moved to the corners of the pen's box: the run's reach is their hull.
+    PixelPoint corners[16], reach[16];
+    int n = 0;
+    for (const double s : {along_min, along_max})
+      for (const double across : {across_min, across_max})
+        for (const double bx : {-d.reach_x, d.reach_x})
+          for (const double by : {-d.reach_y, d.reach_y})
+            corners[n++] = {d.x1 + s * d.dx + (d.x_major ? 0 : across) + bx,
+                            d.y1 + s * d.dy + (d.x_major ? across : 0) + by};
+    const int count = convex_hull(corners, n, reach);
+    count_drawing(1);  // a look costs about a piece
+    if (count >= 3 && count <= 8 && area_painted_in(reach, count, g.colour)) return;
+    if (end - first >= 2 * kShortestLookedRun) {
+      const int middle = first + (end - first) / 2;
+      wide_dashes(d, first, middle, rx, ry);
+      wide_dashes(d, middle, end, rx, ry);
+      return;
+    }
+  }
+  for (int i = first; i < end; ++i)
+    wide_line({static_cast<double>(d.ends[i][0]), static_cast<double>(d.ends[i][1])},
+              {static_cast<double>(d.ends[i][2]), static_cast<double>(d.ends[i][3])}, rx, ry, false);
+}
+
 void Kernel::gfx_stroke_continue(double x1, double y1, double x2, double y2) {
   double rx, ry;
   if (!stroke_pen.active || g.line_style != 1 || !pen_is_wide(rx, ry)) return;
