@@ -544,13 +544,38 @@ void Kernel::dash_walk(int px1, int py1, int px2, int py2, Dash&& dash_line) {
       dash_line(from_b, from_a, to_b, to_a);
   };
 
+  // The minor axis follows as along() gives it, b1 + (a - a1) * db / da truncated: with
+  // |a - a1| growing by the pattern's lengths, the quotient's magnitude floor(|a - a1| *
+  // |db| / |da|) grows by each length's share and its remainder, found once a line rather
+  // than divided out at every dash.
+  const int64_t major = std::abs(da), minor = std::abs(db);
+  const int minor_sign = db < 0 ? -1 : 1;
+  int64_t share[kMaxDashes], share_left[kMaxDashes];
+  bool growing = true;  // lengths are never negative; were one, each point is divided out
+  for (int k = 0; k < count; ++k) {
+    growing &= dash[k] >= 0;
+    share[k] = dash[k] * minor / major;
+    share_left[k] = dash[k] * minor % major;
+  }
+  int64_t quotient = 0, left = 0;
+  auto advance = [&](int k, int a) {
+    if (!growing) return along(a, a1, db, da, b1);
+    quotient += share[k];
+    left += share_left[k];
+    if (left >= major) {
+      left -= major;
+      ++quotient;
+    }
+    return b1 + minor_sign * static_cast<int>(quotient);
+  };
+
   const bool forward = da >= 0;
   int i = 0;
   int ca = a1, cb = b1;
   for (;;) {
     if (forward ? ca > a2 : ca < a2) return;
     const int ea = forward ? ca + dash[i] : ca - dash[i];
-    const int eb = along(ea, a1, db, da, b1);
+    const int eb = advance(i, ea);
     if (forward ? ea >= a2 : ea <= a2) {
       line(ca, cb, a2, b2);
       if (ticks && ea == a2) line(a2, b2 - h, a2, b2 + h);
@@ -560,7 +585,7 @@ void Kernel::dash_walk(int px1, int py1, int px2, int py2, Dash&& dash_line) {
     if (ticks) line(ea, eb - h, ea, eb + h);
     if (++i == count) i = 0;
     ca = forward ? ea + dash[i] : ea - dash[i];
-    cb = along(ca, a1, db, da, b1);
+    cb = advance(i, ca);
     if (++i == count) i = 0;
   }
 }

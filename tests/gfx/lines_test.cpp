@@ -205,6 +205,48 @@ TEST(DashStyles, SlopedDashesFollowTheLine) {
   EXPECT_TRUE(lit.count({88, 44}));
 }
 
+TEST(DashStyles, DashesStartOnTheLineInEveryDirection) {
+  // Each dash runs between points of the major axis the pattern's lengths apart, its minor
+  // coordinate b1 + (a - a1) * db / da truncated: in all eight directions, at slopes whose
+  // quotients leave remainders, and on the diagonals.
+  const int steps[][2] = {{47, 19}, {19, 37}, {-47, 19}, {47, -19}, {-19, -37},
+                          {-47, -19}, {19, -37}, {-19, 37}, {37, 37}, {-37, 36}};
+  for (const auto& step : steps) {
+    TestScreen screen(220, 160);
+    Kernel& k = clip_screen(screen).kernel;
+    k.gfx_set_line_style(8, 0);
+    const int x1 = 100, y1 = 80, x2 = x1 + step[0], y2 = y1 + step[1];
+    k.gfx_line_ndc(x1, y1, x2, y2);
+
+    const bool x_major = std::abs(step[1]) < std::abs(step[0]);
+    const int16_t* dash = x_major ? k.g.dash_x : k.g.dash_y;
+    const int a1 = x_major ? x1 : y1, b1 = x_major ? y1 : x1, a2 = x_major ? x2 : y2, b2 = x_major ? y2 : x2;
+    const int way = a2 > a1 ? 1 : -1;
+    auto minor = [&](int a) { return b1 + (a - a1) * (b2 - b1) / (a2 - a1); };
+    // The dashes one by one, as solid lines.
+    TestScreen dashes(220, 160);
+    Kernel& solid = clip_screen(dashes).kernel;
+    auto add = [&](int from, int to, int to_b) {
+      if (x_major)
+        solid.gfx_line_ndc(from, minor(from), to, to_b);
+      else
+        solid.gfx_line_ndc(minor(from), from, to_b, to);
+    };
+    for (int a = a1, i = 0; (a2 - a) * way >= 0;) {
+      const int end = a + way * dash[i];
+      if ((end - a2) * way >= 0) {
+        add(a, a2, b2);
+        break;
+      }
+      add(a, end, minor(end));
+      i = (i + 1) % k.g.dash_count;
+      a = end + way * dash[i];
+      i = (i + 1) % k.g.dash_count;
+    }
+    EXPECT_EQ(screen.lit(), dashes.lit()) << step[0] << ", " << step[1];
+  }
+}
+
 // Styles 9 and 10 run continuous with a tick every 23 pixels; the ticks reach 2 (style 9)
 // or 5 (style 10) pixels either side.
 Pixels with_ticks(Pixels line, const std::vector<int>& at, int h, bool horizontal_line) {
