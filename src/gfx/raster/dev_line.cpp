@@ -13,6 +13,9 @@ namespace penscope {
 
 namespace {
 
+// In a batch, lines shorter than this many pixels (across plus up) are painted at once.
+constexpr int kLongestLinePaintedInBatch = 64;
+
 // Pixel coordinates are 16-bit; clamping wider ones keeps every sum below within int.
 int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v; }
 
@@ -60,11 +63,13 @@ int to_pixel_range(int v) { return v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? I
 
 void Kernel::dev_line(int x1, int y1, int x2, int y2, int16_t colour) {
   count_drawing(1);
-  // In a batch, a line is painted now where nothing waits to be painted in another colour:
-  // stores in one colour come out the same in any order. Hatching in one colour then keeps
-  // none of its lines.
-  if (room_->batch_depth > 0 && !room_->batch.empty() &&
-      !(room_->batch_tally.one_colour && room_->batch_tally.colour == colour)) {
+  // In a batch, a short line is painted now where nothing waits to be painted in another
+  // colour: stores in one colour come out the same in any order, and keeping it would cost
+  // about as much as painting it (dashes of a hatch). A long one is kept, so that a batch
+  // painted again (a fill's rows) is found out and passed over.
+  if (room_->batch_depth > 0 &&
+      (std::abs(x2 - x1) + std::abs(y2 - y1) >= kLongestLinePaintedInBatch ||
+       (!room_->batch.empty() && !(room_->batch_tally.one_colour && room_->batch_tally.colour == colour)))) {
     const double ends[4] = {static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
                             static_cast<double>(y2)};
     record_item(BatchItem::Kind::line, colour, 0, ends);
