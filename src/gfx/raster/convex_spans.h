@@ -141,6 +141,7 @@ void Kernel::ellipse_spans(PixelPoint centre, double rx, double ry, int left, in
   const int end_row = static_cast<int>(highest) + 1;
   for (int start = static_cast<int>(lowest); start < end_row;) {
     int end = end_row;
+    int widest_first = 0, widest_last = -1;
     if constexpr (kBlock > 0) {
       end = std::min(end_row, bottom + ((start - bottom) / kBlock + 1) * kBlock);
       // The block's row nearest the centre, whose span holds every other's.
@@ -152,8 +153,13 @@ void Kernel::ellipse_spans(PixelPoint centre, double rx, double ry, int left, in
         start = end;
         continue;
       }
+      widest_first = static_cast<int>(first);
+      widest_last = static_cast<int>(last);
     }
     for (int row = start; row < end; ++row) {
+      // A row that holds the widest row's span holds its own: no root to take.
+      if constexpr (kBlock > 0)
+        if (covered.row_holds(row, widest_first, widest_last)) continue;
       double first, last;
       columns(row, first, last);
       if (first <= last) span(row, static_cast<int>(first), static_cast<int>(last));

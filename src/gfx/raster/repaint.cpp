@@ -54,7 +54,13 @@ struct PaintedRuns {
   std::vector<uint8_t>& changes;  // runs changed in the block since its columns were found
   const std::vector<int>& held_first;  // painted by earlier batches (RasterRoom::held_first)
   const std::vector<int>& held_last;
+  const std::vector<int>& held_row_first;
+  const std::vector<int>& held_row_last;
   int bottom;
+  bool row_holds(int row, int first, int last) const {
+    const size_t r = static_cast<size_t>(row - bottom);
+    return (run_first[r] <= first && last <= run_last[r]) || (held_row_first[r] <= first && last <= held_row_last[r]);
+  }
   bool operator()(int first_row, int, int first, int last) const {
     const size_t block = static_cast<size_t>(first_row - bottom) / kRunBlockRows;
     if (held_first[block] <= first && last <= held_last[block]) return true;
@@ -380,7 +386,8 @@ void Kernel::paint_united() {
     forget_held();
     room_->held_generation = 0;
   }
-  const PaintedRuns painted{run_first, run_last, block_first, block_last, changes, held_first, held_last, bottom};
+  const PaintedRuns painted{run_first,  run_last,       block_first,   block_last, changes,
+                            held_first, held_last, held_row_first, held_row_last, bottom};
   auto grown = [&](size_t r) {
     uint8_t& c = changes[r / kRunBlockRows];
     c += c < kRunChangesBeforeLooking;
