@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "coord/coord.h"
 #include "interp/interp.h"
 #include "support/test_support.h"
 #include "video/video.h"
@@ -229,7 +230,7 @@ TEST(ReadLoop, OffersTheScreenAfterManyInstructionsOrMuchDrawing) {
     }
   }
   {
-    // Offered while the fill is drawn, not only once it is done.
+    // Offered while one instruction is drawn, not only once it is done.
     class LooksWithin final : public PageSink {
      public:
       explicit LooksWithin(const Kernel& kernel) : kernel_(kernel) {}
@@ -244,13 +245,28 @@ TEST(ReadLoop, OffersTheScreenAfterManyInstructionsOrMuchDrawing) {
      private:
       const Kernel& kernel_;
     };
-    TestRun t("IN;SP1;PW1;LT4,1;FT4,10,45;PA0,0;RA10000,7000;");
-    LooksWithin looks(t.run.kernel);
-    t.run.hpgl2 = true;
-    t.run.pages = &looks;
-    t.go();
-    EXPECT_GT(looks.first_drawn, 0u);
-    EXPECT_LT(looks.first_drawn, t.run.kernel.drawing_done);
+    // A fill hatched with wide dashes; a wedge whose round caps each cover a large screen.
+    for (const char* plot : {"IN;SP1;PW1;LT4,1;FT4,10,45;PA0,0;RA10000,7000;",
+                             "IN;SP1;PW32767;LA1,4,2,4;PA5000,4000;FT4,5,45;WG3000,0,350,0.01;"}) {
+      TestRun t(plot);
+      LooksWithin looks(t.run.kernel);
+      t.run.hpgl2 = true;
+      t.run.pages = &looks;
+      ViewerOptions options;
+      options.display_width = 4000;
+      options.display_height = 3000;
+      ASSERT_TRUE(start_up(t.run, options));
+      // As --fit frames a drawing far larger than the paper: the pen's caps lie within the
+      // screen, so no cap covers it whole and none is passed over.
+      DeviceTransform far{t.run.kernel.g.device};
+      far.pixels_per_ndc_x /= 40;
+      far.pixels_per_ndc_y /= 40;
+      far.pixel_x_at_zero = far.pixel_y_at_zero = 1500;
+      set_device(t.run, far, ClipLimits::window_only);
+      t.interpret();
+      EXPECT_GT(looks.first_drawn, 0u) << plot;
+      EXPECT_LT(looks.first_drawn, t.run.kernel.drawing_done) << plot;
+    }
   }
   // A little drawing among few instructions is not enough.
   TestRun t("IN;SP1;PA0,0;PD5000,5000;");

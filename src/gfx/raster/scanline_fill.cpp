@@ -124,11 +124,14 @@ void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
   int64_t painted = 0;  // pixels: all of the box's when the piece covers it
   const PixelGrid screen = surface->grid();
   const uint8_t ink = key.ink;
+  uint64_t rows = 0;
   convex_spans(points, count, left, right, bottom, top, [&](int row, int first, int last) {
     solid_span(screen.data + static_cast<size_t>(g.device_y_max - row) * screen.width, first, last, ink);
     painted += last - first + 1;
+    ++rows;
   });
   note_fill(key, 0, painted == box_area(left, right, bottom, top), left, right, bottom, top);
+  count_drawing(rows);  // a wide piece costs by its rows, as a fill does
 }
 
 void Kernel::fill_pixel_rings(const PixelPoint* points, const size_t* ring_ends, size_t rings, FillRule rule,

@@ -54,11 +54,14 @@ void Kernel::fill_ellipse(PixelPoint centre, double rx, double ry, int16_t colou
   FillPaint paint;
   paint.colour = colour;
   int64_t painted = 0;
+  uint64_t rows = 0;
   ellipse_spans(centre, rx, ry, left, right, bottom, top, [&](int row, int first, int last) {
     paint_span(row, first, last, paint);
     painted += last - first + 1;
+    ++rows;
   });
   note_fill(key, 0, painted == box_area(left, right, bottom, top), left, right, bottom, top);
+  count_drawing(rows);  // a cap as tall as a large screen costs as much as a fill
 }
 
 // The shape the pen leaves at one point: a disc for round ends, otherwise a square.
