@@ -77,7 +77,7 @@ inline void for_each_page(const std::vector<std::filesystem::path>& files, int w
     PassPages pass(take);
     Interpreter plot(*options.plotter_input, pc, clock, {sink, sink}, &pass);
     if (!plot.interpret(options)) continue;
-    pass.plot_finished(pc.surface(), plot.kernel.g.bios_mode);
+    pass.plot_finished(pc.surface(), plot.kernel.state().bios_mode);
   }
   std::fclose(sink);
 }

@@ -66,8 +66,7 @@ void BM_Label(benchmark::State& state) {
   kernel.gfx_set_text_direction(static_cast<double>(state.range(0)));
   const char* text = "Section A-A  SCALE 1:50  DRAWN  CHECKED  bolt M8x20 (typ.) 0123";
   for (auto _ : state) {
-    kernel.g.current_x = 40;
-    kernel.g.current_y = 80;
+    kernel.gfx_set_current_ndc(40, 80);
     gfx_label(run, "%s", text);
     benchmark::ClobberMemory();
   }

@@ -180,7 +180,7 @@ std::FILE* anonymous_temporary_file() {
 }
 
 DeviceTransform fitted_frame(const PageExtent& page, const Run& run) {
-  const GraphicsState& g = run.kernel.g;
+  const GraphicsState& g = run.kernel.state();
   // The paper's own mapping: the screen stands for the normalised space.
   const DeviceTransform paper = run.kernel.screen_device();
   const std::optional<FittedSides> sides = fitted_sides(page, run);
@@ -252,7 +252,7 @@ void PageFitter::measure_plot(PlotInput& input, const ViewerOptions& options, Ad
   // No pixels at all: curves are flattened by normalised units alone.
   set_device(plot.run, DeviceTransform{}, ClipLimits::window_only);
   plot.read();
-  pages.plot_finished(pc.surface(), plot.kernel.g.bios_mode);
+  pages.plot_finished(pc.surface(), plot.kernel.state().bios_mode);
   if (!thumbnail) return;
   for (size_t i = 0; i < measured_.size() && !thumbnail_sides_; ++i) {
     if (!thumbnail->contains(static_cast<int>(i) + 1)) continue;

@@ -136,7 +136,7 @@ bool redraw_page(const PageRedraw& redraw, Surface& picture, bool (*overtaken)(v
   if (plot.start(redraw.source->options_for(redraw.size))) {
     pages.begin(plot.run);
     plot.read();
-    if (!overtaken(context)) pages.plot_finished(pc.surface(), plot.kernel.g.bios_mode);
+    if (!overtaken(context)) pages.plot_finished(pc.surface(), plot.kernel.state().bios_mode);
   }
   std::fclose(silent);
   return pages.done() && !overtaken(context);

@@ -269,7 +269,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   if (png.stopped()) return finish(1);  // it has said why
   // A fatal error (it has been reported) leaves the screen as far as it was drawn.
   if (run.fatal_error) {
-    if (shown->plot_finished(pc.surface(), run.kernel.g.bios_mode)) png.finish();
+    if (shown->plot_finished(pc.surface(), run.kernel.state().bios_mode)) png.finish();
     return finish(1);
   }
   if (close_status != 0) {
@@ -277,12 +277,12 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
                  std::strerror(read_error != 0 ? read_error : EIO));
     // A picture of a plot that failed before drawing anything would look like a result.
     if (run.kernel.drew) {
-      if (shown->plot_finished(pc.surface(), run.kernel.g.bios_mode)) png.finish();
+      if (shown->plot_finished(pc.surface(), run.kernel.state().bios_mode)) png.finish();
     } else if (png_wanted)
       png.plot_abandoned();
     return finish(1);
   }
-  if (!run.pages->plot_finished(pc.surface(), run.kernel.g.bios_mode) || !png.finish()) return finish(1);
+  if (!run.pages->plot_finished(pc.surface(), run.kernel.state().bios_mode) || !png.finish()) return finish(1);
   if (thumbnail && !thumbnail_page.taken()) return finish(say_no_thumbnail(console.err, plot_name, settings.pages));
   // A fitted page shows whatever the plot drew; the paper is no cause. Pages left out by
   // --pages may hold what was drawn.

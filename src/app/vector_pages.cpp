@@ -99,13 +99,13 @@ void VectorPages::begin_page() {
   if (format_ == PageFormat::svg || pages_begun_ == 1) open_file(pages_begun_);
   clip_set_ = false;
   if (!document_) return;
-  const BiosModeInfo& mode = bios_mode_info(run_->kernel.g.bios_mode);
+  const BiosModeInfo& mode = bios_mode_info(run_->kernel.state().bios_mode);
   palette_ = light_ ? with_light_palette(mode).palette : mode.palette;
 
   // The hard-clip rectangle fills the plot area of the normalised space, and lies in the
   // middle of the paper.
   const PlotterState& ps = run_->plotter;
-  const Rect& area = run_->kernel.g.plot_area;
+  const Rect& area = run_->kernel.state().plot_area;
   const double clip_width = (ps.hard_clip_max.x - ps.hard_clip_min.x) * kMillimetresPerPlotterUnit;
   const double clip_height = (ps.hard_clip_max.y - ps.hard_clip_min.y) * kMillimetresPerPlotterUnit;
   double width = ps.paper_mils.x * kMillimetresPerMil, height = ps.paper_mils.y * kMillimetresPerMil;

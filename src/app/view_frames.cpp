@@ -18,7 +18,7 @@ bool usable(const DeviceTransform& v) {
 
 std::optional<NdcPerPlotterUnit> ndc_per_plotter_unit(const Run& run) {
   // The hard-clip rectangle fills the plot area.
-  const GraphicsState& g = run.kernel.g;
+  const GraphicsState& g = run.kernel.state();
   const PlotterState& ps = run.plotter;
   const NdcPerPlotterUnit n{(g.plot_area.x_max - g.plot_area.x_min) / (ps.hard_clip_max.x - ps.hard_clip_min.x),
                             (g.plot_area.y_max - g.plot_area.y_min) / (ps.hard_clip_max.y - ps.hard_clip_min.y)};
@@ -40,7 +40,7 @@ std::optional<DeviceTransform> square_frame(const SquareFrameRequest& r) {
 }
 
 DeviceTransform paper_frame_on_display(const Run& run) {
-  const GraphicsState& g = run.kernel.g;
+  const GraphicsState& g = run.kernel.state();
   const std::optional<NdcPerPlotterUnit> scale = ndc_per_plotter_unit(run);
   if (!scale) return run.kernel.screen_device();
   const Rect& a = g.plot_area;

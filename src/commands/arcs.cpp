@@ -63,7 +63,7 @@ int chord_count(double sweep, double angle) {
 
 void draw_arc(Run& run, double radius, int chords, double start, double end) {
   Kernel& k = run.kernel;
-  if (k.g.angles_in_degrees) {
+  if (k.state().angles_in_degrees) {
     start = start * kRadiansPerDegree;
     end = end * kRadiansPerDegree;
   }

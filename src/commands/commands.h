@@ -128,7 +128,7 @@ void polygon_circle(Run& run, Circle&& circle) {
   }
   Kernel& k = run.kernel;
   close_subpolygon(run);
-  double cx = k.g.current_x, cy = k.g.current_y;
+  double cx = k.state().current_x, cy = k.state().current_y;
   k.rotate(cx, cy);
   {
     PolygonRecording recording(k.polygon, false, true);

@@ -44,7 +44,7 @@ double in_range(const ColourRange& range, int primary, double value) {
 }  // namespace
 
 int16_t nearest_palette_colour(const Run& run, double red, double green, double blue) {
-  const GraphicsState& g = run.kernel.g;
+  const GraphicsState& g = run.kernel.state();
   const BiosModeInfo& mode = bios_mode_info(g.bios_mode);
   int16_t best = g.max_colour;
   double best_distance = -1;
@@ -131,7 +131,7 @@ void hpgl2_select_pen(Run& run, bool given, double value) {
   hs.pen = static_cast<int16_t>(given ? std::max(std::min(truncate_to<int>(value), kHpgl2Pens - 1), 0) : 0);
   run.kernel.gfx_set_pen(hs.pen);
   hs.own_selected_colour = run.plotter.selected_colour;
-  hs.own_colour = run.kernel.g.colour;
+  hs.own_colour = run.kernel.state().colour;
   if (hs.pen_colours[static_cast<size_t>(hs.pen)].set) apply_pen_colour(run);
   apply_pen_width(run);
 }

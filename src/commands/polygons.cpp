@@ -26,30 +26,28 @@ const PolygonVertex* outline_start(const PolygonBuffer& b) {
 class SavedPen {
  public:
   explicit SavedPen(Kernel& k)
-      : k_(k), g_(k.g), cx_(g_.current_x), cy_(g_.current_y), rx_(g_.reference_x), ry_(g_.reference_y),
-        down_(g_.kernel_pen_down) {}
+      : k_(k), g_(k.state()), cx_(g_.current_x), cy_(g_.current_y), rx_(g_.reference_x), ry_(g_.reference_y),
+        down_(g_.kernel_pen_down != 0) {}
   ~SavedPen() {
     k_.gfx_finish_strokes();
-    g_.current_x = cx_;
-    g_.current_y = cy_;
-    g_.reference_x = rx_;
-    g_.reference_y = ry_;
-    g_.kernel_pen_down = down_;
+    k_.gfx_set_current_ndc(cx_, cy_);
+    k_.gfx_set_reference_ndc(rx_, ry_);
+    k_.gfx_set_pen_down(down_);
   }
   SavedPen(const SavedPen&) = delete;
   SavedPen& operator=(const SavedPen&) = delete;
 
  private:
   Kernel& k_;
-  GraphicsState& g_;
+  const GraphicsState& g_;
   double cx_, cy_, rx_, ry_;
-  int16_t down_;
+  bool down_;
 };
 
 // A vertex (normalised, turned) in the plotter units of the frame.
 Point vertex_to_plu(const Run& run, const PolygonVertex& v) {
   const Kernel& k = run.kernel;
-  const GraphicsState& g = k.g;
+  const GraphicsState& g = k.state();
   double x = v.x, y = v.y;
   k.unrotate(x, y);
   x = (x - g.viewport.x_min) / g.user_scale_x + g.user_window_x_min;
@@ -196,7 +194,7 @@ void anchor_pixel(const Run& run, const RasterPattern& pattern, int& column, int
     return std::isfinite(m) ? static_cast<int>(m < 0 ? m + size : m) : 0;
   };
   column = within(p.x + 0.5, pattern.width);
-  row = within(k.g.device_y_max - std::floor(p.y + 0.5), pattern.height);
+  row = within(k.state().device_y_max - std::floor(p.y + 0.5), pattern.height);
 }
 
 // How FT's shading (FT 10) or raster pattern (FT 11) covers pixels, or solid.
@@ -251,8 +249,8 @@ void move_pen_to_vertex(Run& run, double x, double y) {
   Kernel& k = run.kernel;
   k.gfx_pen_up();
   k.unrotate(x, y);
-  k.g.current_x = k.g.reference_x = x;
-  k.g.current_y = k.g.reference_y = y;
+  k.gfx_set_current_ndc(x, y);
+  k.gfx_set_reference_ndc(x, y);
   k.gfx_where(run.plotter.last_position.x, run.plotter.last_position.y);
 }
 
@@ -266,7 +264,7 @@ void polygon_mode_handler(Run& run) {
     hs.polygon_mode = true;
     k.polygon.clear();
     // The pen's place is the first vertex.
-    double x = k.g.current_x, y = k.g.current_y;
+    double x = k.state().current_x, y = k.state().current_y;
     k.rotate(x, y);
     k.polygon.add(x, y, false);
     return;
@@ -293,7 +291,7 @@ void fill_polygon(Run& run, FillRule rule) {
     return;
   }
   k.gfx_finish_strokes();
-  k.gfx_fill_polygon(v.data(), v.size(), rule, area_paint(run, k.g.colour));
+  k.gfx_fill_polygon(v.data(), v.size(), rule, area_paint(run, k.state().colour));
 }
 
 void hpgl2_fill_rect(Run& run, double x0, double y0, double x1, double y1) {
@@ -306,7 +304,7 @@ void hpgl2_fill_rect(Run& run, double x0, double y0, double x1, double y1) {
     corners[i].flags = i == 0 ? kVertexStartsRing : 0;
   }
   // In the colour the outline and FP draw in.
-  k.gfx_fill_polygon(corners, 4, FillRule::even_odd, area_paint(run, k.g.colour));
+  k.gfx_fill_polygon(corners, 4, FillRule::even_odd, area_paint(run, k.state().colour));
 }
 
 void edge_polygon_handler(Run& run) {
@@ -316,7 +314,7 @@ void edge_polygon_handler(Run& run) {
   page_marked(run, 1);
   SavedPen saved(k);
   k.gfx_finish_strokes();
-  k.g.kernel_pen_down = 1;
+  k.gfx_set_pen_down(true);
   size_t begin = 0;
   while (begin < v.size()) {
     size_t end = begin + 1;

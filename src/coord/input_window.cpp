@@ -44,7 +44,7 @@ void window_corner_pixels(const Kernel& k, double x1, double y1, double x2, doub
                           int16_t& c2, int16_t& r2) {
   k.gfx_world_to_pixel(x1, y1, c1, r1);
   k.gfx_world_to_pixel(x2, y2, c2, r2);
-  const int turn = k.g.frame_turn;
+  const int turn = k.state().frame_turn;
   if (turn == 1 || turn == 2) std::swap(c1, c2);
   if (turn == 2 || turn == 3) std::swap(r1, r2);
 }
@@ -55,8 +55,8 @@ void window_corner_pixels(const Kernel& k, double x1, double y1, double x2, doub
 void apply_window_only(Run& run, double x1, double x2, double y1, double y2) {
   PlotterState& ps = run.plotter;
   Kernel& k = run.kernel;
-  const int16_t x_max = static_cast<int16_t>(std::min<int>(k.g.device_x_max, 32767));
-  const int16_t y_max = static_cast<int16_t>(std::min<int>(k.g.device_y_max, 32767));
+  const int16_t x_max = static_cast<int16_t>(std::min<int>(k.state().device_x_max, 32767));
+  const int16_t y_max = static_cast<int16_t>(std::min<int>(k.state().device_y_max, 32767));
   PixelBox& box = ps.iw_pixel_box;
   if (!ps.input_window_on) {
     k.gfx_clear_window_clip();
@@ -114,8 +114,8 @@ void apply_input_window(Run& run, double x1, double x2, double y1, double y2) {
   }
 
   // The pixel box the solid fill clips against; rows count upward from the bottom.
-  const int16_t x_max = static_cast<int16_t>(std::min<int>(k.g.device_x_max, 32767));
-  const int16_t y_max = static_cast<int16_t>(std::min<int>(k.g.device_y_max, 32767));
+  const int16_t x_max = static_cast<int16_t>(std::min<int>(k.state().device_x_max, 32767));
+  const int16_t y_max = static_cast<int16_t>(std::min<int>(k.state().device_y_max, 32767));
   int16_t c1, r1, c2, r2;
   window_corner_pixels(k, x1, y1, x2, y2, c1, r1, c2, r2);
   PixelBox& box = ps.iw_pixel_box;

@@ -52,7 +52,7 @@ void rotation_handler(Run& run) {
   if (angle == hs.rotation) return;
 
   Kernel& k = run.kernel;
-  GraphicsState& g = k.g;
+  const GraphicsState& g = k.state();
   // Where the pen and the reference point are on the paper.
   double cx = g.current_x, cy = g.current_y, rx = g.reference_x, ry = g.reference_y;
   k.rotate(cx, cy);
@@ -65,10 +65,8 @@ void rotation_handler(Run& run) {
 
   k.unrotate(cx, cy);
   k.unrotate(rx, ry);
-  g.current_x = cx;
-  g.current_y = cy;
-  g.reference_x = rx;
-  g.reference_y = ry;
+  k.gfx_set_current_ndc(cx, cy);
+  k.gfx_set_reference_ndc(rx, ry);
   // last_position follows the pen into the new coordinates.
   k.gfx_where(run.plotter.last_position.x, run.plotter.last_position.y);
 }

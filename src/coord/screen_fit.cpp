@@ -98,7 +98,7 @@ bool apply_pen_width(Run& run) {
   const bool clamped = plu > kWidestPenMillimetres * kPlotterUnitsPerMillimetre;
   if (clamped) plu = kWidestPenMillimetres * kPlotterUnitsPerMillimetre;
   // Plotter units are the paper's, unturned: the plot area spans the hard-clip rectangle.
-  const Rect& area = run.kernel.g.plot_area;
+  const Rect& area = run.kernel.state().plot_area;
   const double hcw = ps.hard_clip_max.x - ps.hard_clip_min.x;
   const double hch = ps.hard_clip_max.y - ps.hard_clip_min.y;
   pen.radius_x = plu / 2 * ((area.x_max - area.x_min) / hcw);

@@ -27,6 +27,7 @@ struct BatchItem;
 enum class BatchKind : uint8_t;
 struct NothingCovered;
 struct WideDashes;
+struct KernelTestAccess;
 
 class Kernel {
  public:
@@ -35,9 +36,11 @@ class Kernel {
   Kernel(Kernel&&) noexcept;
   Kernel& operator=(Kernel&&) noexcept;
 
-  GraphicsState g;
+  // The kernel's state, to read; it changes only through the functions below.
+  const GraphicsState& state() const { return g; }
+
   const StrokeFont* builtin_font;  // the font labels are drawn with
-  Surface* surface = nullptr;  // the screen dev_line writes to; set by gfx_init
+  Surface* surface = nullptr;  // the screen dev_line writes to; set by gfx_open
   // A line was asked for with a lowered pen in a visible colour, whether or not any of it
   // reached the screen: tells a plot drawn off the paper from one that draws nothing.
   bool drew = false;
@@ -80,6 +83,11 @@ class Kernel {
   StrokePen stroke_pen;
   PolygonBuffer polygon;
 
+  // Opens the kernel on a screen of (x_max + 1) x (y_max + 1) pixels and `colours` colours
+  // in its starting state: default units on the whole normalised space, solid lines in
+  // colour 1, the pen up at the origin.
+  void gfx_open(uint16_t x_max, uint16_t y_max, int16_t colours, uint8_t bios_mode, Surface& screen);
+
   // Window, viewport and device transform.
   void gfx_set_plot_area(double x_min, double x_max, double y_min, double y_max);
   void gfx_set_window(double x_min, double x_max, double y_min, double y_max);
@@ -97,6 +105,18 @@ class Kernel {
   int16_t gfx_world_to_pixel(double x, double y, int16_t& column, int16_t& row) const;
   void gfx_use_degrees();
   void gfx_pen_up();
+  // What draws in normalised units (labels, a polygon's edges, the frame turned under the
+  // pen) moves the current and reference points and lowers the pen itself; these are
+  // before the frame turn.
+  void gfx_set_current_ndc(double x, double y) {
+    g.current_x = x;
+    g.current_y = y;
+  }
+  void gfx_set_reference_ndc(double x, double y) {
+    g.reference_x = x;
+    g.reference_y = y;
+  }
+  void gfx_set_pen_down(bool down) { g.kernel_pen_down = down ? 1 : 0; }
 
   // Lines.
   void gfx_draw(double x, double y);
@@ -126,6 +146,13 @@ class Kernel {
   // spans 5 default units at scale 1 as the built-in ones do.
   void gfx_set_user_line_style(const UserLineType& row, double length);
   void gfx_set_color(int colour);
+  // Sets only the style's number and returns the one before; its dashes stay as they
+  // were (a label drawn solid for a while).
+  int16_t gfx_swap_line_style(int16_t style) {
+    const int16_t before = g.line_style;
+    g.line_style = style;
+    return before;
+  }
   void gfx_set_pen(int pen) { g.pen = static_cast<int16_t>(pen); }
 
   // Text state.
@@ -136,6 +163,8 @@ class Kernel {
   void gfx_set_size_mode(int mode);
   void gfx_set_text_origin(int n);
   void gfx_set_transparent(int flag);
+  // The advance from one character to the next, as the label drawn last worked it out.
+  void gfx_set_char_advance(double advance) { g.text.char_advance = advance; }
 
   // Fills the rings of `vertices` (a ring starts at each kVertexStartsRing, and is closed)
   // in normalised units after the frame turn: exactly the pixels whose centres lie inside,
@@ -203,6 +232,9 @@ class Kernel {
                      int top);
 
  private:
+  friend struct KernelTestAccess;  // the tests' way to set up a state directly
+
+  GraphicsState g;
   static constexpr double kLongestCountedLine = 1e9;  // pixels; clipped_away stays finite
   double pixel_length(double x1, double y1, double x2, double y2) const;
   // World displacement -> normalised displacement; held apart from the state so that a loop

@@ -40,8 +40,8 @@ void clear_screen(Run& run) {
   run.kernel.gfx_end_page();
   // A sink that can take no more pages ends the run here: the handlers unwind through
   // their own end-of-input paths.
-  if (run.pages && !run.pages->page_finished(run.pc.surface(), run.kernel.g.bios_mode)) run.input.stop();
-  bios_video(run.pc, kBiosSetMode, run.kernel.g.bios_mode);
+  if (run.pages && !run.pages->page_finished(run.pc.surface(), run.kernel.state().bios_mode)) run.input.stop();
+  bios_video(run.pc, kBiosSetMode, run.kernel.state().bios_mode);
 }
 
 void begin_plot(Run& run) {

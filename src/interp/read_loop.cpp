@@ -68,7 +68,7 @@ ScreenLooks::~ScreenLooks() { run_.kernel.watch_drawing(nullptr, nullptr, 0); }
 void ScreenLooks::offer() {
   pairs_ = kPairs;
   run_.kernel.look_again();
-  if (run_.pages && !run_.pages->drawing(run_.pc.surface(), run_.kernel.g.bios_mode)) run_.input.stop();
+  if (run_.pages && !run_.pages->drawing(run_.pc.surface(), run_.kernel.state().bios_mode)) run_.input.stop();
 }
 
 void read_loop(Run& run) {

@@ -24,8 +24,8 @@ class LabelWriter {
  public:
   explicit LabelWriter(Kernel& kernel)
       : k_(kernel),
-        g_(kernel.g),
-        t_(kernel.g.text),
+        g_(kernel.state()),
+        t_(kernel.state().text),
         f_(*kernel.builtin_font),
         sgn_w_(t_.width_factor < 0 ? -1.0 : 1.0) {}
 
@@ -42,10 +42,9 @@ class LabelWriter {
   }
   void line(const unsigned char* first, int n, int k);
   void glyph(unsigned c, double y_origin);
-  void advance(double distance) {
-    g_.current_x += t_.text_dir_cos * distance;
-    g_.current_y += t_.text_dir_sin * distance;
-  }
+  void advance(double distance) { shift(t_.text_dir_cos * distance, t_.text_dir_sin * distance); }
+  // The kernel's current point moved by (dx, dy).
+  void shift(double dx, double dy) { k_.gfx_set_current_ndc(g_.current_x + dx, g_.current_y + dy); }
 
   // The strokes of a text go to the kernel as paths of up to kPath points, each starting
   // where the one before ended, rather than glyph by glyph: most glyphs are a few strokes.
@@ -66,14 +65,14 @@ class LabelWriter {
   PathPoint path_[kPath];
   int n_ = 0;
   Kernel& k_;
-  GraphicsState& g_;
-  TextState& t_;
+  const GraphicsState& g_;
+  const TextState& t_;
   const StrokeFont& f_;
   const double sgn_w_;
 };
 
 void LabelWriter::write(const unsigned char* text) {
-  g_.kernel_pen_down = 1;
+  k_.gfx_set_pen_down(true);
   double x0 = g_.current_x, y0 = g_.current_y;
 
   const double S = t_.glyph_scale, W = t_.width_factor;
@@ -83,7 +82,7 @@ void LabelWriter::write(const unsigned char* text) {
   const double A = std::fabs(W) * f_.advance_width;
   const double B = f_.cell_top - f_.cell_bottom;
   // A quarter-turned glyph steps by the cell height, so vertical runs move by whole cells.
-  t_.char_advance = (std::fabs(ca) * (1 + t_.extra_char_space) * A + std::fabs(sa) * B) * std::fabs(S) * sgn_w_;
+  k_.gfx_set_char_advance((std::fabs(ca) * (1 + t_.extra_char_space) * A + std::fabs(sa) * B) * std::fabs(S) * sgn_w_);
   const double Q = (std::fabs(sa) * (1 + t_.extra_char_space) * W * lpv +
                     std::fabs(ca) * (1 + t_.extra_line_space) * lph) * S;
   // Turned glyphs reach back over their origin; each line is shifted to make up for it.
@@ -99,25 +98,22 @@ void LabelWriter::write(const unsigned char* text) {
     if (drawn(*c)) ++p;
     if (*c == kBackspace && t_.transparent_data == 0) ++b;
     if (*c == kLineFeed) {
-      g_.current_x += dxo;
-      g_.current_y += dyo;
+      shift(dxo, dyo);
       line(first, n, p - b);
       first = c + 1;
       n = p = b = 0;
       // A line feed is a carriage return too: one pitch below the start of the last line.
       x0 += std::fabs(Q) * st * sgn_w_;
       y0 -= Q * ct;
-      g_.current_x = x0;
-      g_.current_y = y0;
+      k_.gfx_set_current_ndc(x0, y0);
     }
   }
   if (n > 0) {
-    g_.current_x += dxo;
-    g_.current_y += dyo;
+    shift(dxo, dyo);
     line(first, n, p - b);
   }
   flush();
-  g_.kernel_pen_down = 0;
+  k_.gfx_set_pen_down(false);
 }
 
 // n characters from `first`, aligned along the direction by k advances as the text origin
@@ -126,11 +122,9 @@ void LabelWriter::line(const unsigned char* first, int n, int k) {
   const double L = std::fabs(k * t_.char_advance);
   const int origin = t_.text_origin;
   if (origin >= 4 && origin <= 6) {
-    g_.current_x -= t_.text_dir_cos * L * 0.5 * sgn_w_;
-    g_.current_y -= t_.text_dir_sin * L * 0.5 * sgn_w_;
+    shift(-(t_.text_dir_cos * L * 0.5 * sgn_w_), -(t_.text_dir_sin * L * 0.5 * sgn_w_));
   } else if (origin >= 7) {
-    g_.current_x -= t_.text_dir_cos * L * sgn_w_;
-    g_.current_y -= t_.text_dir_sin * L * sgn_w_;
+    shift(-(t_.text_dir_cos * L * sgn_w_), -(t_.text_dir_sin * L * sgn_w_));
   }
   const int row = (origin - 1) % 3;
   const double y_origin = row == 0 ? f_.origin_y_bottom : row == 1 ? f_.origin_y_middle : f_.origin_y_top;
@@ -198,11 +192,9 @@ void gfx_label(Run& run, const char* format, ...) {
     return;
   }
   // An HP-GL/2 device draws labels solid whatever the line type.
-  int16_t& style = run.kernel.g.line_style;
-  const int16_t kept = style;
-  style = 1;
+  const int16_t kept = run.kernel.gfx_swap_line_style(1);
   LabelWriter(run.kernel).write(bytes);
-  style = kept;
+  run.kernel.gfx_swap_line_style(kept);
 }
 
 }  // namespace penscope

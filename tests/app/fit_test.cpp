@@ -65,20 +65,20 @@ TEST(FittedFrame, PointsAndLevelLinesAreSeenInTheMiddle) {
 TEST(FittedFrame, ABlankPageKeepsThePapersMapping) {
   Started s;
   const DeviceTransform v = fitted_frame(PageExtent{}, s.t.run);
-  EXPECT_EQ(v.pixels_per_ndc_x, s.t.kernel.g.pixels_per_ndc_x);
-  EXPECT_EQ(v.pixels_per_ndc_y, s.t.kernel.g.pixels_per_ndc_y);
+  EXPECT_EQ(v.pixels_per_ndc_x, s.t.kernel.state().pixels_per_ndc_x);
+  EXPECT_EQ(v.pixels_per_ndc_y, s.t.kernel.state().pixels_per_ndc_y);
   EXPECT_EQ(v.pixel_x_at_zero, 0);
   EXPECT_EQ(v.pixel_y_at_zero, 0);
   // So does an extent no double can scale.
   const DeviceTransform huge = fitted_frame({true, {-1e308, 1e308, 0, 1}}, s.t.run);
-  EXPECT_EQ(huge.pixels_per_ndc_x, s.t.kernel.g.pixels_per_ndc_x);
+  EXPECT_EQ(huge.pixels_per_ndc_x, s.t.kernel.state().pixels_per_ndc_x);
 }
 
 TEST(FittedFrame, OneScaleAsTheScreenShowsIt) {
   // The CGA's 640 x 200 pixels are 2.4 times as tall as wide: a square drawing of 1000
   // units (1040 with its margins) spans 199 rows, 2.4 x 199 / 1040 columns a unit.
   Started s(AdapterKind::cga);
-  ASSERT_EQ(s.t.kernel.g.device_y_max, 199);
+  ASSERT_EQ(s.t.kernel.state().device_y_max, 199);
   const DeviceTransform v = fitted_frame(drawn(0, 1000, 0, 1000), s.t.run);
   EXPECT_NEAR(up(v, 1000) - up(v, 0), 199 * 1000 / 1040.0, 1e-9);
   EXPECT_NEAR(column(v, 1000) - column(v, 0), 2.4 * 199 * 1000 / 1040.0, 1e-9);
@@ -88,11 +88,12 @@ TEST(FittedFrame, OneScaleAsTheScreenShowsIt) {
 // drawn, a plot area of [50, 150] x [40, 120] that clips nothing.
 struct Measured : testing::TestScreen {
   Measured() : TestScreen(220, 160) {
-    kernel.g.active_clip = kernel.g.clip_rect = kernel.g.plot_area = {50, 150, 40, 120};
+    GraphicsState& g = writable_state(kernel);
+    g.active_clip = g.clip_rect = g.plot_area = {50, 150, 40, 120};
     kernel.gfx_set_window(0, 220, 0, 160);
     kernel.gfx_set_observer(&measure, false);
     kernel.gfx_set_device(DeviceTransform{}, ClipLimits::window_only);
-    kernel.g.kernel_pen_down = 1;
+    kernel.gfx_set_pen_down(true);
   }
   void line(double x1, double y1, double x2, double y2) { kernel.gfx_line_ndc(x1, y1, x2, y2); }
   PageMeasure measure;
@@ -118,15 +119,15 @@ TEST(PageMeasure, TakesEveryStrokeBeyondThePaperAndDrawsNothing) {
 
 TEST(PageMeasure, LeavesOutWhatShowsNothing) {
   Measured s;
-  s.kernel.g.colour = 0;
+  s.kernel.gfx_set_color(0);
   s.line(0, 0, 10, 10);
-  s.kernel.g.colour = -3;  // erases
+  s.kernel.gfx_set_color(-3);  // erases
   s.line(0, 0, 20, 20);
   s.kernel.gfx_fill_rect(0, 0, 5, 5, -3, 0, 220, 0, 160);
-  s.kernel.g.colour = 1;
-  s.kernel.g.kernel_pen_down = 0;
+  s.kernel.gfx_set_color(1);
+  s.kernel.gfx_set_pen_down(false);
   s.line(0, 0, 30, 30);
-  s.kernel.g.kernel_pen_down = 1;
+  s.kernel.gfx_set_pen_down(true);
   s.line(0, NAN, 30, 30);  // nowhere
   EXPECT_FALSE(s.measure.take().inked);
 

@@ -91,7 +91,7 @@ TEST(EncodedPolyline, SymbolModeMarksEveryPoint) {
 TEST(EncodedPolyline, PenNumberGoesStraightToTheKernel) {
   TestRun t("SP5;PE:\xc1;");
   t.go();
-  EXPECT_EQ(t.run.kernel.g.colour, 1);  // SP1 would give 15
+  EXPECT_EQ(t.run.kernel.state().colour, 1);  // SP1 would give 15
   EXPECT_EQ(t.run.plotter.selected_pen, 5);
   EXPECT_EQ(t.run.plotter.selected_colour, t.run.plotter.pen_colour[5]);
 }
@@ -153,7 +153,7 @@ TEST(EncodedPolyline, Hpgl2ReadsWiderNumbersAndPassesOverLineBreaks) {
   TestRun pen("PC2,255,0,0;PE:\xc3;");
   pen.run.hpgl2 = true;
   pen.go();
-  EXPECT_EQ(pen.run.kernel.g.colour, 4);
+  EXPECT_EQ(pen.run.kernel.state().colour, 4);
   EXPECT_EQ(pen.run.hpgl2_state.pen, 2);
 }
 

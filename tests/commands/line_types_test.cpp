@@ -37,8 +37,8 @@ TEST(LineType, SelectsTheClampedStyleAndScale) {
   for (const auto& c : cases) {
     TestRun t(c.plot);
     t.go();
-    EXPECT_EQ(t.run.kernel.g.line_style, c.style) << c.plot;
-    EXPECT_NEAR(t.run.kernel.g.dash_scale, c.scale, 1e-9) << c.plot;
+    EXPECT_EQ(t.run.kernel.state().line_style, c.style) << c.plot;
+    EXPECT_NEAR(t.run.kernel.state().dash_scale, c.scale, 1e-9) << c.plot;
     EXPECT_EQ(t.out_text(), c.message) << c.plot;
   }
 }
@@ -47,9 +47,9 @@ TEST(LineType, LengthsUpToFiveKeepTheTablePattern) {
   for (const char* plot : {"LT3;", "LT3,4;", "LT3,5;"}) {
     TestRun t(plot);
     t.go();
-    EXPECT_EQ(t.run.kernel.g.dash_count, 2) << plot;
-    EXPECT_EQ(t.run.kernel.g.dash_x[0], 13) << plot;
-    EXPECT_EQ(t.run.kernel.g.dash_x[1], 9) << plot;
+    EXPECT_EQ(t.run.kernel.state().dash_count, 2) << plot;
+    EXPECT_EQ(t.run.kernel.state().dash_x[0], 13) << plot;
+    EXPECT_EQ(t.run.kernel.state().dash_x[1], 9) << plot;
   }
 }
 

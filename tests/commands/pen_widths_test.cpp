@@ -71,7 +71,7 @@ TEST(PenWidths, PerPenRelativeWidthsAndTheirDefaults) {
   const Kernel& k = t.run.kernel;
   const double rows_per_plu = 2.99375 * 160 / 7650;
   const double diagonal = std::sqrt(10000.0 * 10000 + 7200.0 * 7200);
-  EXPECT_NEAR(k.stroke_pen.radius_y * k.g.pixels_per_ndc_y, diagonal * 0.01 / 2 * rows_per_plu, 1e-9);
+  EXPECT_NEAR(k.stroke_pen.radius_y * k.state().pixels_per_ndc_y, diagonal * 0.01 / 2 * rows_per_plu, 1e-9);
   TestRun other("IN;WU1;PW1,2;SP3;");  // pen 3 keeps the default 0.1 per cent
   hpgl2(other);
   EXPECT_NEAR(other.run.kernel.stroke_pen.radius_y * 10, t.run.kernel.stroke_pen.radius_y, 1e-12);

@@ -126,7 +126,7 @@ TEST(SelectPen, ClampsThePenAndLooksUpItsColour) {
     t.go();
     EXPECT_EQ(t.run.plotter.selected_pen, c.pen) << c.plot;
     EXPECT_EQ(t.run.plotter.selected_colour, c.colour) << c.plot;
-    EXPECT_EQ(t.run.kernel.g.colour, c.colour) << c.plot;
+    EXPECT_EQ(t.run.kernel.state().colour, c.colour) << c.plot;
   }
 }
 
@@ -142,7 +142,7 @@ TEST(SelectPen, OneColourModeDrawsEveryPenInColourOne) {
   for (int pen = 0; pen <= 16; ++pen) {
     TestRun t("SP" + std::to_string(pen) + ";PU250,279;PD10250,7479;");
     t.go(5, kForcedTwoColourMode);
-    ASSERT_EQ(t.run.kernel.g.max_colour, 1);
+    ASSERT_EQ(t.run.kernel.state().max_colour, 1);
     const int16_t colour = pen == 0 ? 0 : 1;
     EXPECT_EQ(t.run.plotter.selected_colour, colour) << pen;
     long ones = 0, others = 0;

@@ -21,7 +21,7 @@ TEST(UserLineTypes, PatternsInPerCentOfTheirLength) {
   // pixels per normalised unit = 5 x 1.6 x 2.9045 = 23.2 columns at scale 1 (length 5).
   TestRun t("IN;SP1;UL3,50,25,25;LT3;");
   hpgl2(t);
-  const GraphicsState& g = t.run.kernel.g;
+  const GraphicsState& g = t.run.kernel.state();
   const double pattern = 5 * g.default_scale * g.pixels_per_ndc_x;
   ASSERT_EQ(g.dash_count, 3);
   EXPECT_EQ(g.dash_x[0], static_cast<int>(pattern * 0.5));
@@ -30,14 +30,14 @@ TEST(UserLineTypes, PatternsInPerCentOfTheirLength) {
   // A length of 10 doubles it, as for the built-in types.
   TestRun doubled("IN;SP1;UL3,50,25,25;LT3,10;");
   hpgl2(doubled);
-  EXPECT_EQ(doubled.run.kernel.g.dash_x[0], static_cast<int>(pattern * 2 * 0.5));
+  EXPECT_EQ(doubled.run.kernel.state().dash_x[0], static_cast<int>(pattern * 2 * 0.5));
 }
 
 TEST(UserLineTypes, DashesOnTheScreen) {
   // One dash and one gap of equal length along row 291 (y 3000).
   TestRun t("IN;SP1;UL1,1,1;LT1,20;PU1000,3000;PD6000,3000;");
   hpgl2(t);
-  const GraphicsState& g = t.run.kernel.g;
+  const GraphicsState& g = t.run.kernel.state();
   const int dash = g.dash_x[0];
   const auto runs = lit_runs(t, 291);
   ASSERT_GT(runs.size(), 3u);
@@ -49,7 +49,7 @@ TEST(UserLineTypes, DefaultsAndWhatIsIgnored) {
   auto style = [](const std::string& plot) {
     TestRun t("IN;" + plot);
     hpgl2(t);
-    return t.run.kernel.g.line_style;
+    return t.run.kernel.state().line_style;
   };
   EXPECT_EQ(style("UL2,1,1;LT2;"), kUserLineStyle);
   EXPECT_EQ(style("UL-2,1,1;LT2;"), kUserLineStyle);  // the index is taken as positive

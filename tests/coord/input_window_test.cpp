@@ -50,7 +50,7 @@ TEST(InputWindow, KeepsItsNumbersAcrossScAndThenLetsNothingThrough) {
   EXPECT_EQ(ps.input_window_on, 1);
   EXPECT_EQ(ps.input_window.x1, 1000);
   EXPECT_EQ(ps.input_window.x2, 5000);
-  const Rect& clip = t.run.kernel.g.clip_rect;
+  const Rect& clip = t.run.kernel.state().clip_rect;
   EXPECT_GT(clip.x_min, clip.x_max);
   EXPECT_GT(clip.y_min, clip.y_max);
   EXPECT_EQ(t.lit_pixels(), 0);
@@ -117,8 +117,8 @@ TEST(InputWindow, UnderWindowOnlyLimitsOnlyTheWindowThePlotSetClips) {
     EXPECT_EQ(box.bottom, c.box.bottom) << c.iw;
     EXPECT_EQ(box.top, c.box.top) << c.iw;
     // The interpreter's own clip rectangle is what it would be under the plotter's limits.
-    EXPECT_LE(t.kernel.g.clip_rect.x_min, t.kernel.g.clip_rect.x_max) << c.iw;
-    EXPECT_GE(t.kernel.g.clip_rect.x_min, t.kernel.g.plot_area.x_min) << c.iw;
+    EXPECT_LE(t.kernel.state().clip_rect.x_min, t.kernel.state().clip_rect.x_max) << c.iw;
+    EXPECT_GE(t.kernel.state().clip_rect.x_min, t.kernel.state().plot_area.x_min) << c.iw;
   }
 }
 

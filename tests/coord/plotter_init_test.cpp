@@ -107,7 +107,7 @@ TEST(PlotterInit, DfLeavesPenPositionFillsAndPageMark) {
   EXPECT_EQ(ps.fill_type, 2);
   EXPECT_EQ(ps.fill_params[2].spacing, 70.0);
   EXPECT_EQ(page_marked(t.run, 0), 1);
-  EXPECT_EQ(t.run.kernel.g.line_style, 1);
+  EXPECT_EQ(t.run.kernel.state().line_style, 1);
   EXPECT_EQ(ps.chord_angle_mode, 1);
   EXPECT_EQ(ps.label_origin, 1);
 }

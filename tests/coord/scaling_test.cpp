@@ -103,13 +103,13 @@ TEST(Scale, IsotropicScaleWithP1AndP2OnOneLineKeepsTheLimitsAsGiven) {
     EXPECT_EQ(ps.sc_limits.ymin, 0) << ip;
     EXPECT_EQ(ps.sc_limits.xmax, 100) << ip;
     EXPECT_EQ(ps.sc_limits.ymax, 100) << ip;
-    const GraphicsState& g = isotropic.run.kernel.g;
+    const GraphicsState& g = isotropic.run.kernel.state();
     EXPECT_TRUE(std::isfinite(g.window_x_min) && std::isfinite(g.window_y_min)) << ip;
     EXPECT_TRUE(std::isfinite(g.scale_x) && std::isfinite(g.scale_y)) << ip;
-    EXPECT_EQ(g.window_x_min, plain.run.kernel.g.window_x_min) << ip;
-    EXPECT_EQ(g.window_y_min, plain.run.kernel.g.window_y_min) << ip;
-    EXPECT_EQ(g.scale_x, plain.run.kernel.g.scale_x) << ip;
-    EXPECT_EQ(g.scale_y, plain.run.kernel.g.scale_y) << ip;
+    EXPECT_EQ(g.window_x_min, plain.run.kernel.state().window_x_min) << ip;
+    EXPECT_EQ(g.window_y_min, plain.run.kernel.state().window_y_min) << ip;
+    EXPECT_EQ(g.scale_x, plain.run.kernel.state().scale_x) << ip;
+    EXPECT_EQ(g.scale_y, plain.run.kernel.state().scale_y) << ip;
   }
 }
 

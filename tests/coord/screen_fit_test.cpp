@@ -37,7 +37,7 @@ TEST(ScreenFit, HardClipFillsThePaperAreaAndP1P2LandOnTheirPixels) {
     TestRun t("");
     ASSERT_TRUE(t.start(c.paper, 0, c.plotter_type));
     const PlotterState& ps = t.run.plotter;
-    const GraphicsState& g = t.run.kernel.g;
+    const GraphicsState& g = t.run.kernel.state();
 
     EXPECT_NEAR(g.plot_area.x_max, c.area_width, 1e-4);
     EXPECT_NEAR(g.plot_area.y_max, c.area_height, 1e-4);
@@ -112,9 +112,9 @@ TEST(ScreenFit, EqualP1AndP2XUseWidthOneInsteadOfDividingByZero) {
   const PlotterState& ps = t.run.plotter;
   // kx = 100 / 1: the window starts 5000 plotter units x 100 left of user 0.
   EXPECT_EQ(ps.user_per_plu.x, 100.0);
-  EXPECT_EQ(t.run.kernel.g.window_x_min, -500000.0);
-  EXPECT_TRUE(std::isfinite(t.run.kernel.g.scale_x));
-  EXPECT_TRUE(std::isfinite(t.run.kernel.g.scale_y));
+  EXPECT_EQ(t.run.kernel.state().window_x_min, -500000.0);
+  EXPECT_TRUE(std::isfinite(t.run.kernel.state().scale_x));
+  EXPECT_TRUE(std::isfinite(t.run.kernel.state().scale_y));
 }
 
 TEST(ScreenFit, P1AndP2OnOneLineStillDrawInPlotterUnits) {
@@ -133,8 +133,8 @@ TEST(ScreenFit, P1AndP2OnOneLineStillDrawInPlotterUnits) {
     t.go();
     EXPECT_EQ(t.run.plotter.user_per_plu.x, 1.0) << c.plot;
     EXPECT_EQ(t.run.plotter.user_per_plu.y, 1.0) << c.plot;
-    EXPECT_EQ(t.run.kernel.g.window_x_min, 0.0) << c.plot;
-    EXPECT_EQ(t.run.kernel.g.window_y_min, 0.0) << c.plot;
+    EXPECT_EQ(t.run.kernel.state().window_x_min, 0.0) << c.plot;
+    EXPECT_EQ(t.run.kernel.state().window_y_min, 0.0) << c.plot;
     if (c.vertical)
       EXPECT_TRUE(column_run(t, c.at, c.first, c.last, 1)) << c.plot;
     else

@@ -11,8 +11,9 @@ namespace {
 // A 221 x 161 screen, one pixel per normalised unit, the plot area and clip [50, 150] x [40, 120].
 struct DeviceScreen : TestScreen {
   DeviceScreen() : TestScreen(220, 160) {
-    kernel.g.active_clip = kernel.g.clip_rect = kernel.g.plot_area = {50, 150, 40, 120};
-    kernel.g.kernel_pen_down = 1;
+    GraphicsState& g = writable_state(kernel);
+    g.active_clip = g.clip_rect = g.plot_area = {50, 150, 40, 120};
+    kernel.gfx_set_pen_down(true);
   }
   void line(double x1, double y1, double x2, double y2) { kernel.gfx_line_ndc(x1, y1, x2, y2); }
 };
@@ -61,22 +62,22 @@ TEST(DeviceTransform, DashesFollowItsScale) {
   // Style 5 (dashes of 2.9 and gaps of 2.1 default units); default units of 1.6
   // normalised units give 4.64 and 3.36 pixels at one pixel per unit: 4 and 3.
   DeviceScreen s;
-  s.kernel.g.default_scale = 1.6;
+  writable_state(s.kernel).default_scale = 1.6;
   s.kernel.gfx_set_line_style(5, 0);
-  EXPECT_EQ(s.kernel.g.dash_x[0], 4);
-  EXPECT_EQ(s.kernel.g.dash_x[1], 3);
+  EXPECT_EQ(s.kernel.state().dash_x[0], 4);
+  EXPECT_EQ(s.kernel.state().dash_x[1], 3);
 
   // At two pixels per unit across and half a pixel down: 9 and 6 across, 2 and 1 down.
   s.kernel.gfx_set_device(kZoomed, ClipLimits::window_only);
-  EXPECT_EQ(s.kernel.g.dash_x[0], 9);
-  EXPECT_EQ(s.kernel.g.dash_x[1], 6);
-  EXPECT_EQ(s.kernel.g.dash_y[0], 2);
-  EXPECT_EQ(s.kernel.g.dash_y[1], 1);
+  EXPECT_EQ(s.kernel.state().dash_x[0], 9);
+  EXPECT_EQ(s.kernel.state().dash_x[1], 6);
+  EXPECT_EQ(s.kernel.state().dash_y[0], 2);
+  EXPECT_EQ(s.kernel.state().dash_y[1], 1);
 
   // Back to the screen's own, the lengths are the screen's again.
   s.kernel.gfx_set_device(s.kernel.screen_device(), ClipLimits::plotter);
-  EXPECT_EQ(s.kernel.g.dash_x[0], 4);
-  EXPECT_EQ(s.kernel.g.dash_y[0], 4);
+  EXPECT_EQ(s.kernel.state().dash_x[0], 4);
+  EXPECT_EQ(s.kernel.state().dash_y[0], 4);
 }
 
 TEST(DeviceTransform, FillsAndWideLinesThroughIt) {

@@ -41,7 +41,7 @@ TEST(SetLineStyle, StylesScalesAndPixelLengths) {
   };
   for (const Case& c : cases) {
     TestScreen screen;
-    GraphicsState& g = screen.kernel.g;
+    GraphicsState& g = writable_state(screen.kernel);
     g.dash_x[5] = g.dash_y[5] = 99;  // left over from a longer pattern
     screen.kernel.gfx_set_line_style(c.type, c.length);
     EXPECT_EQ(g.line_style, c.style) << c.type << "," << c.length;
@@ -57,10 +57,10 @@ TEST(SetLineStyle, LengthsFollowThePlotAreaOnlyWhenSetAgain) {
   Kernel& k = screen.kernel;
   k.gfx_set_line_style(5, 0);
   k.gfx_set_plot_area(0, 110, 0, 80);  // default scale 0.8
-  EXPECT_EQ(k.g.dash_x[0], 13);
+  EXPECT_EQ(k.state().dash_x[0], 13);
   k.gfx_set_line_style(5, 0);
-  EXPECT_EQ(k.g.dash_x[0], 6);  // 2.9 * 0.8 * 2.9045
-  EXPECT_EQ(k.g.dash_y[1], 5);  // 2.1 * 0.8 * 2.99375
+  EXPECT_EQ(k.state().dash_x[0], 6);  // 2.9 * 0.8 * 2.9045
+  EXPECT_EQ(k.state().dash_y[1], 5);  // 2.1 * 0.8 * 2.99375
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ struct Line {
 // A 220 x 160 device: one pixel per normalised unit, so the clipped ends are whole pixels.
 // The clip rectangle is [50, 150] x [40, 120].
 TestScreen& clip_screen(TestScreen& screen) {
-  screen.kernel.g.active_clip = {50, 150, 40, 120};
-  screen.kernel.g.kernel_pen_down = 1;
+  writable_state(screen.kernel).active_clip = {50, 150, 40, 120};
+  screen.kernel.gfx_set_pen_down(true);
   return screen;
 }
 
@@ -72,8 +72,8 @@ TEST(Clipping, EveryEdgeAndCorner) {
 TEST(Clipping, CrossingKeepsTheWrittenOrder) {
   TestScreen screen;  // 640 x 480
   Kernel& k = screen.kernel;
-  k.g.active_clip = {50, 150, 0, 160};
-  k.g.kernel_pen_down = 1;
+  writable_state(k).active_clip = {50, 150, 0, 160};
+  k.gfx_set_pen_down(true);
   k.gfx_line_ndc(19.7, 8, 60.1, 104);  // pixels (145, 239) to (175, 311) after clipping
   const Pixels lit = screen.lit();
   EXPECT_TRUE(lit.count({145, 239}));
@@ -82,7 +82,7 @@ TEST(Clipping, CrossingKeepsTheWrittenOrder) {
 
 TEST(Clipping, ReversedClipDrawsNothing) {
   TestScreen screen(220, 160);
-  clip_screen(screen).kernel.g.active_clip = {150, 50, 40, 120};
+  writable_state(clip_screen(screen).kernel).active_clip = {150, 50, 40, 120};
   screen.kernel.gfx_line_ndc(0, 80, 220, 80);
   screen.kernel.gfx_line_ndc(100, 0, 100, 160);
   EXPECT_EQ(screen.lit(), Pixels{});
@@ -144,7 +144,7 @@ Pixels draw_styled(int style, const Line& line) {
   TestScreen screen;
   Kernel& k = screen.kernel;
   k.gfx_set_line_style(style, 0);
-  k.g.kernel_pen_down = 1;
+  k.gfx_set_pen_down(true);
   k.gfx_line_ndc(line.x1, line.y1, line.x2, line.y2);
   return screen.lit();
 }
@@ -219,7 +219,7 @@ TEST(DashStyles, DashesStartOnTheLineInEveryDirection) {
     k.gfx_line_ndc(x1, y1, x2, y2);
 
     const bool x_major = std::abs(step[1]) < std::abs(step[0]);
-    const int16_t* dash = x_major ? k.g.dash_x : k.g.dash_y;
+    const int16_t* dash = x_major ? k.state().dash_x : k.state().dash_y;
     const int a1 = x_major ? x1 : y1, b1 = x_major ? y1 : x1, a2 = x_major ? x2 : y2, b2 = x_major ? y2 : x2;
     const int way = a2 > a1 ? 1 : -1;
     auto minor = [&](int a) { return b1 + (a - a1) * (b2 - b1) / (a2 - a1); };
@@ -239,9 +239,9 @@ TEST(DashStyles, DashesStartOnTheLineInEveryDirection) {
         break;
       }
       add(a, end, minor(end));
-      i = (i + 1) % k.g.dash_count;
+      i = (i + 1) % k.state().dash_count;
       a = end + way * dash[i];
-      i = (i + 1) % k.g.dash_count;
+      i = (i + 1) % k.state().dash_count;
     }
     EXPECT_EQ(screen.lit(), dashes.lit()) << step[0] << ", " << step[1];
   }
@@ -282,7 +282,7 @@ TEST(DashStyles, LinesShorterThanTheFirstDashAreSolid) {
   TestScreen screen;
   Kernel& k = screen.kernel;
   k.gfx_set_line_style(5, 0);  // first dash 13 pixels
-  k.g.kernel_pen_down = 1;
+  k.gfx_set_pen_down(true);
   k.gfx_line_ndc(0, 40, 3.6, 40);    // pixels 0..10
   k.gfx_line_ndc(3.6, 40, 7.2, 40);  // 10..21: the pattern restarts with a dash
   EXPECT_EQ(screen.lit(), segment(0, 120, 21, 120));
@@ -309,9 +309,9 @@ TEST(DashStyles, PatternsThatDoNotAdvance) {
     for (const bool horizontal : {true, false}) {
       TestScreen screen;
       Kernel& k = screen.kernel;
-      k.g.default_scale = c.default_scale;
+      writable_state(k).default_scale = c.default_scale;
       k.gfx_set_line_style(c.style, 0);
-      k.g.kernel_pen_down = 1;
+      k.gfx_set_pen_down(true);
       const Line& l = horizontal ? kHorizontal : kVertical;
       k.gfx_line_ndc(l.x1, l.y1, l.x2, l.y2);
       EXPECT_EQ(screen.lit(), horizontal ? c.horizontal : c.vertical) << c.name;
@@ -321,11 +321,11 @@ TEST(DashStyles, PatternsThatDoNotAdvance) {
   // A zero dash with a real gap still advances: single pixels.
   TestScreen screen;
   Kernel& k = screen.kernel;
-  k.g.default_scale = 0.4;
+  writable_state(k).default_scale = 0.4;
   k.gfx_set_line_style(3, 0);
-  ASSERT_EQ(k.g.dash_x[0], 0);
-  ASSERT_EQ(k.g.dash_x[1], 5);
-  k.g.kernel_pen_down = 1;
+  ASSERT_EQ(k.state().dash_x[0], 0);
+  ASSERT_EQ(k.state().dash_x[1], 5);
+  k.gfx_set_pen_down(true);
   k.gfx_line_ndc(kHorizontal.x1, kHorizontal.y1, kHorizontal.x2, kHorizontal.y2);
   EXPECT_EQ(screen.lit(), dots);
 }
@@ -354,7 +354,7 @@ TEST(Robustness, NonFiniteEndsDrawNothing) {
 
 TEST(Robustness, HugeFiniteEndsClipToTheScreen) {
   TestScreen screen;
-  screen.kernel.g.kernel_pen_down = 1;
+  screen.kernel.gfx_set_pen_down(true);
   screen.kernel.gfx_line_ndc(-1e308, 40, 1e308, 40);
   EXPECT_EQ(screen.lit(), segment(0, 120, 639, 120));
 }
@@ -381,7 +381,7 @@ TEST(Colour, SetColourClamps) {
   for (const Case& c : cases) {
     TestScreen screen(639, 479, c.max_colour);
     screen.kernel.gfx_set_color(c.colour);
-    EXPECT_EQ(screen.kernel.g.colour, c.expected) << c.max_colour << " " << c.colour;
+    EXPECT_EQ(screen.kernel.state().colour, c.expected) << c.max_colour << " " << c.colour;
   }
 }
 
@@ -413,7 +413,7 @@ TEST(Colour, PixelValuesErasingAndNothing) {
   EXPECT_EQ(y, 50);
 
   k.gfx_set_color(5);  // and nothing with the kernel pen up
-  k.g.kernel_pen_down = 0;
+  k.gfx_set_pen_down(false);
   k.gfx_line_ndc(10, 60, 50, 60);
   EXPECT_EQ(screen.lit(), segment(10, 10, 19, 10));
 }
@@ -429,10 +429,10 @@ TEST(Relative, ReferencePointStaysForRelativeOperations) {
   Pixels expected = segment(110, 100, 110, 110);
   expected += segment(110, 110, 100, 110);
   EXPECT_EQ(screen.lit(), expected);
-  EXPECT_EQ(k.g.current_x, 100);
-  EXPECT_EQ(k.g.current_y, 110);
-  EXPECT_EQ(k.g.reference_x, 100);
-  EXPECT_EQ(k.g.reference_y, 100);
+  EXPECT_EQ(k.state().current_x, 100);
+  EXPECT_EQ(k.state().current_y, 110);
+  EXPECT_EQ(k.state().reference_x, 100);
+  EXPECT_EQ(k.state().reference_y, 100);
 }
 
 TEST(Relative, MoveRelAgainstMoveBy) {
@@ -460,7 +460,7 @@ TEST(Relative, MoveRelAgainstMoveBy) {
     k.gfx_where(x, y);
     EXPECT_DOUBLE_EQ(x, c.x) << c.name;
     EXPECT_DOUBLE_EQ(y, c.y) << c.name;
-    EXPECT_EQ(k.g.kernel_pen_down, 0) << c.name;
+    EXPECT_EQ(k.state().kernel_pen_down, 0) << c.name;
   }
 }
 
@@ -492,8 +492,8 @@ TEST(Paths, DrawWhatTheirStrokesDrawOneByOne) {
     TestScreen by_path(220, 160), by_line(220, 160);
     for (TestScreen* screen : {&by_path, &by_line}) {
       screen->kernel.gfx_set_line_style(c.style, 0);
-      screen->kernel.g.active_clip = c.clip;
-      screen->kernel.g.kernel_pen_down = 1;
+      writable_state(screen->kernel).active_clip = c.clip;
+      screen->kernel.gfx_set_pen_down(true);
       screen->kernel.gfx_set_color(3);
     }
     by_path.kernel.gfx_path_ndc(c.points.data(), static_cast<int>(c.points.size()));
@@ -544,7 +544,7 @@ TEST(Paths, RelativeDrawsInTurnDrawWhatEachDraws) {
       Kernel& k = screen->kernel;
       k.gfx_set_line_style(c.style, 0);
       screen->turn_frame(c.turn);
-      k.g.active_clip = c.clip;
+      writable_state(k).active_clip = c.clip;
       k.gfx_set_color(c.colour);
       k.gfx_move(c.start_x, c.start_y);
     }
@@ -578,7 +578,7 @@ TEST(Paths, ShortStrokesInEveryDirection) {
           {96.2, 83.9, false}, {100.3, 80.2, false}, {100.3 + dx, 80.2 + dy * 0.93, true}, {104.1, 77.6, false}};
       TestScreen by_path(220, 160), by_line(220, 160);
       for (TestScreen* screen : {&by_path, &by_line}) {
-        screen->kernel.g.kernel_pen_down = 1;
+        screen->kernel.gfx_set_pen_down(true);
         screen->kernel.gfx_set_color(3);
       }
       by_path.kernel.gfx_path_ndc(points, 4);

@@ -40,7 +40,7 @@ struct Observed : TestScreen {
   explicit Observed(bool observe, bool raster = true) : TestScreen(220, 160) {
     identity_window();
     kernel.gfx_set_clip(50, 150, 40, 120);
-    kernel.g.colour = 2;
+    kernel.gfx_set_color(2);
     if (observe) kernel.gfx_set_observer(&seen, raster);
   }
   Recorder seen;

@@ -19,12 +19,12 @@ namespace {
 struct Screen : TestScreen {
   Screen() : TestScreen(220, 160) {
     identity_window();
-    kernel.g.colour = 1;
+    kernel.gfx_set_color(1);
   }
   void line(double x1, double y1, double x2, double y2, int16_t colour, double pen_width = 0) {
     kernel.stroke_pen.active = pen_width > 0;
     kernel.stroke_pen.radius_x = kernel.stroke_pen.radius_y = pen_width / 2;
-    kernel.g.colour = colour;
+    kernel.gfx_set_color(colour);
     kernel.gfx_move(x1, y1);
     kernel.gfx_draw(x2, y2);
     kernel.gfx_finish_strokes();
@@ -101,8 +101,8 @@ TEST(Repaint, WhatCameInBetweenShowsThrough) {
       {"an erasing fill", [](Screen& s) { s.fill(60, 40, 90, 90, solid(-1)); }},
       {"a path of glyph strokes",
        [](Screen& s) {
-         s.kernel.g.colour = 4;
-         s.kernel.g.kernel_pen_down = 1;
+         s.kernel.gfx_set_color(4);
+         s.kernel.gfx_set_pen_down(true);
          const PathPoint path[] = {{30, 30, false}, {150, 90, true}, {40, 120, true}};
          s.kernel.gfx_path_ndc(path, 3);
        }},

@@ -9,6 +9,7 @@
 #include "gfx/gfx.h"
 #include "labels/labels.h"
 #include "platform/platform.h"
+#include "support/kernel_access.h"
 #include "video/video.h"
 
 namespace penscope::testing {
@@ -32,15 +33,15 @@ struct TestScreen {
   // The frame turned by `radians` about its centre, as only a quarter turn (RO) sets it in a
   // plot: the general turn tests the rotation the whole way.
   void turn_frame(double radians) {
-    kernel.g.rotation_cos = std::cos(radians);
-    kernel.g.rotation_sin = std::sin(radians);
+    writable_state(kernel).rotation_cos = std::cos(radians);
+    writable_state(kernel).rotation_sin = std::sin(radians);
   }
 
   Pixels lit() const {
     Pixels out;
     for (int row = 0; row < surface.height(); ++row)
       for (int column = 0; column < surface.width(); ++column)
-        if (surface.pixel(column, row) != 0) out.insert({column, kernel.g.device_y_max - row});
+        if (surface.pixel(column, row) != 0) out.insert({column, kernel.state().device_y_max - row});
     return out;
   }
 

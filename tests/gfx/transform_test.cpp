@@ -16,9 +16,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 TEST(Transform, PixelScalesAndCornersOn640x480) {
   TestScreen screen;
   Kernel& k = screen.kernel;
-  EXPECT_DOUBLE_EQ(k.g.pixels_per_ndc_x, 2.9045454545454548);
-  EXPECT_DOUBLE_EQ(k.g.pixels_per_ndc_y, 2.99375);
-  EXPECT_DOUBLE_EQ(k.g.default_scale, 1.6);
+  EXPECT_DOUBLE_EQ(k.state().pixels_per_ndc_x, 2.9045454545454548);
+  EXPECT_DOUBLE_EQ(k.state().pixels_per_ndc_y, 2.99375);
+  EXPECT_DOUBLE_EQ(k.state().default_scale, 1.6);
 
   struct Case {
     double x, y;
@@ -99,14 +99,14 @@ TEST(Transform, PlotAreaDefaultScaleAndClamping) {
     TestScreen screen;
     Kernel& k = screen.kernel;
     k.gfx_set_plot_area(c.x_min, c.x_max, c.y_min, c.y_max);
-    const Rect& a = k.g.plot_area;
+    const Rect& a = k.state().plot_area;
     EXPECT_EQ(a.x_min, c.area.x_min);
     EXPECT_EQ(a.x_max, c.area.x_max);
     EXPECT_EQ(a.y_min, c.area.y_min);
     EXPECT_EQ(a.y_max, c.area.y_max);
-    EXPECT_DOUBLE_EQ(k.g.default_scale, c.default_scale) << c.x_max << "," << c.y_max;
-    EXPECT_EQ(k.g.viewport.x_max, c.area.x_max);
-    EXPECT_EQ(k.g.clip_rect.y_max, c.area.y_max);
+    EXPECT_DOUBLE_EQ(k.state().default_scale, c.default_scale) << c.x_max << "," << c.y_max;
+    EXPECT_EQ(k.state().viewport.x_max, c.area.x_max);
+    EXPECT_EQ(k.state().clip_rect.y_max, c.area.y_max);
   }
 }
 
@@ -117,28 +117,28 @@ TEST(Transform, PlotAreaRescalesTheActiveScaleAndKeepsTheUnits) {
   k.gfx_set_clip(100, 900, 200, 1000);
   screen.turn_frame(0.5);
   k.gfx_set_plot_area(0, 110, 0, 40);
-  EXPECT_EQ(k.g.user_units, 1);
-  EXPECT_DOUBLE_EQ(k.g.scale_x, 0.05);
-  EXPECT_DOUBLE_EQ(k.g.user_scale_x, 0.05);
-  EXPECT_DOUBLE_EQ(k.g.scale_y, 0.025);
-  EXPECT_DOUBLE_EQ(k.g.user_scale_y, 0.025);
-  EXPECT_EQ(k.g.clip_enabled, 0);
-  EXPECT_EQ(k.g.rotation_cos, 1);
-  EXPECT_EQ(k.g.rotation_sin, 0);
+  EXPECT_EQ(k.state().user_units, 1);
+  EXPECT_DOUBLE_EQ(k.state().scale_x, 0.05);
+  EXPECT_DOUBLE_EQ(k.state().user_scale_x, 0.05);
+  EXPECT_DOUBLE_EQ(k.state().scale_y, 0.025);
+  EXPECT_DOUBLE_EQ(k.state().user_scale_y, 0.025);
+  EXPECT_EQ(k.state().clip_enabled, 0);
+  EXPECT_EQ(k.state().rotation_cos, 1);
+  EXPECT_EQ(k.state().rotation_sin, 0);
   // The clip is no longer enabled, so user units left the active clip as it was.
-  EXPECT_EQ(k.g.active_clip.x_min, 10);
-  EXPECT_EQ(k.g.active_clip.x_max, 90);
+  EXPECT_EQ(k.state().active_clip.x_min, 10);
+  EXPECT_EQ(k.state().active_clip.x_max, 90);
 
   // In default units the active clip follows the new area.
   k.gfx_use_default_units();
   k.gfx_set_plot_area(20, 200, 10, 150);
-  EXPECT_EQ(k.g.user_units, 0);
-  EXPECT_EQ(k.g.active_clip.x_min, 20);
-  EXPECT_EQ(k.g.active_clip.y_max, 150);
-  EXPECT_DOUBLE_EQ(k.g.scale_x, 1.4);
-  EXPECT_EQ(k.g.origin_x, 20);
-  EXPECT_EQ(k.g.rotation_centre_x, 20);
-  EXPECT_EQ(k.g.rotation_centre_y, 10);
+  EXPECT_EQ(k.state().user_units, 0);
+  EXPECT_EQ(k.state().active_clip.x_min, 20);
+  EXPECT_EQ(k.state().active_clip.y_max, 150);
+  EXPECT_DOUBLE_EQ(k.state().scale_x, 1.4);
+  EXPECT_EQ(k.state().origin_x, 20);
+  EXPECT_EQ(k.state().rotation_centre_x, 20);
+  EXPECT_EQ(k.state().rotation_centre_y, 10);
 }
 
 // scale x W / old width, left to right: for these sides the regrouping
@@ -148,10 +148,10 @@ TEST(Transform, PlotAreaRescaleKeepsTheWrittenOrder) {
   Kernel& k = screen.kernel;
   k.gfx_set_window(0, 2200, 0, 1600);  // 0.1 normalised units per user unit
   k.gfx_set_plot_area(0, 113.1, 0, 97.7);
-  EXPECT_EQ(k.g.scale_x, 0.1 * 113.1 / 220);
-  EXPECT_EQ(k.g.scale_y, 0.1 * 97.7 / 160);
-  EXPECT_NE(k.g.scale_x, 0.1 * (113.1 / 220));
-  EXPECT_NE(k.g.scale_y, 0.1 * (97.7 / 160));
+  EXPECT_EQ(k.state().scale_x, 0.1 * 113.1 / 220);
+  EXPECT_EQ(k.state().scale_y, 0.1 * 97.7 / 160);
+  EXPECT_NE(k.state().scale_x, 0.1 * (113.1 / 220));
+  EXPECT_NE(k.state().scale_y, 0.1 * (97.7 / 160));
 }
 
 // Plot area [20, 200] x [10, 150], window 0..1800 x 0..1400 (0.1 per unit), clip from
@@ -167,11 +167,11 @@ TestScreen& clipped_window(TestScreen& screen) {
 TEST(Transform, WhereCodesOnTheEdges) {
   TestScreen screen;
   Kernel& k = clipped_window(screen).kernel;
-  EXPECT_EQ(k.g.clip_rect.x_min, 30);
-  EXPECT_EQ(k.g.clip_rect.x_max, 110);
-  EXPECT_EQ(k.g.clip_rect.y_min, 30);
-  EXPECT_EQ(k.g.clip_rect.y_max, 110);
-  EXPECT_EQ(k.g.clip_enabled, 1);
+  EXPECT_EQ(k.state().clip_rect.x_min, 30);
+  EXPECT_EQ(k.state().clip_rect.x_max, 110);
+  EXPECT_EQ(k.state().clip_rect.y_min, 30);
+  EXPECT_EQ(k.state().clip_rect.y_max, 110);
+  EXPECT_EQ(k.state().clip_enabled, 1);
 
   struct Case {
     double x, y;
@@ -198,7 +198,7 @@ TEST(Transform, WhereCodesOnTheEdges) {
 
   // The clip rectangle counts even while clipping is not enabled.
   k.gfx_set_plot_area(20, 200, 10, 150);
-  k.g.clip_rect = {30, 110, 30, 110};
+  writable_state(k).clip_rect = {30, 110, 30, 110};
   k.gfx_move(0, 0);
   double x, y;
   EXPECT_EQ(k.gfx_where(x, y), 1);
@@ -213,17 +213,17 @@ TEST(Transform, SwitchingUnitsKeepsThePoint) {
   EXPECT_EQ(k.gfx_where(x, y), 2);
   EXPECT_DOUBLE_EQ(x, 10 / 1.4);
   EXPECT_DOUBLE_EQ(y, 20 / 1.4);
-  EXPECT_EQ(k.g.active_clip.x_min, 20);  // default units clip to the plot area
+  EXPECT_EQ(k.state().active_clip.x_min, 20);  // default units clip to the plot area
   k.gfx_use_user_units();
   EXPECT_EQ(k.gfx_where(x, y), 2);
   EXPECT_DOUBLE_EQ(x, 100);
   EXPECT_DOUBLE_EQ(y, 200);
-  EXPECT_EQ(k.g.active_clip.x_min, 30);  // and the enabled clip comes back
+  EXPECT_EQ(k.state().active_clip.x_min, 30);  // and the enabled clip comes back
 
   k.gfx_use_default_units();
   k.gfx_move(10, 10);  // normalised (34, 24)
-  EXPECT_EQ(k.g.current_x, 34);
-  EXPECT_EQ(k.g.reference_y, 24);
+  EXPECT_EQ(k.state().current_x, 34);
+  EXPECT_EQ(k.state().reference_y, 24);
   k.gfx_use_user_units();
   k.gfx_where(x, y);
   EXPECT_DOUBLE_EQ(x, 140);
@@ -234,17 +234,17 @@ TEST(Transform, ClipIsClampedButNotReordered) {
   TestScreen screen;
   Kernel& k = clipped_window(screen).kernel;
   k.gfx_set_clip(900, -5000, 1000, 99999);
-  EXPECT_EQ(k.g.active_clip.x_min, 110);
-  EXPECT_EQ(k.g.active_clip.x_max, 20);
-  EXPECT_EQ(k.g.active_clip.y_min, 110);
-  EXPECT_EQ(k.g.active_clip.y_max, 150);
+  EXPECT_EQ(k.state().active_clip.x_min, 110);
+  EXPECT_EQ(k.state().active_clip.x_max, 20);
+  EXPECT_EQ(k.state().active_clip.y_min, 110);
+  EXPECT_EQ(k.state().active_clip.y_max, 150);
 }
 
 TEST(Transform, MirroredWindow) {
   TestScreen screen;
   Kernel& k = screen.kernel;
   k.gfx_set_window(0, 10, 0, -10);
-  EXPECT_EQ(k.g.scale_y, -16);
+  EXPECT_EQ(k.state().scale_y, -16);
   struct Case {
     double x, y;
     int16_t column, row;
@@ -292,7 +292,7 @@ TEST(Transform, TurnedWindowsLieOnTheViewport) {
       k.gfx_set_window_turned(0, 160, 0, 220, c.turns);
     else
       k.gfx_set_window_turned(0, 220, 0, 160, c.turns);
-    EXPECT_EQ(k.g.frame_turn, c.turns);
+    EXPECT_EQ(k.state().frame_turn, c.turns);
     int16_t column, row;
     ASSERT_EQ(k.gfx_world_to_pixel(c.x, c.y, column, row), 0);
     EXPECT_EQ(column, c.column) << c.turns << ": " << c.x << "," << c.y;
@@ -305,32 +305,32 @@ TEST(Transform, TurnedClipRectangles) {
   Kernel& k = screen.kernel;
   k.gfx_set_window_turned(0, 160, 0, 220, 1);
   k.gfx_set_clip(10, 20, 30, 40);  // x runs up the screen, y leftward from its right edge
-  EXPECT_EQ(k.g.active_clip.x_min, 180);
-  EXPECT_EQ(k.g.active_clip.x_max, 190);
-  EXPECT_EQ(k.g.active_clip.y_min, 10);
-  EXPECT_EQ(k.g.active_clip.y_max, 20);
+  EXPECT_EQ(k.state().active_clip.x_min, 180);
+  EXPECT_EQ(k.state().active_clip.x_max, 190);
+  EXPECT_EQ(k.state().active_clip.y_min, 10);
+  EXPECT_EQ(k.state().active_clip.y_max, 20);
   k.gfx_set_clip(20, 10, 30, 40);  // inverted it stays inverted
-  EXPECT_GT(k.g.active_clip.y_min, k.g.active_clip.y_max);
+  EXPECT_GT(k.state().active_clip.y_min, k.state().active_clip.y_max);
   k.gfx_set_window_turned(0, 220, 0, 160, 2);
   k.gfx_set_clip(10, 20, 30, 40);
-  EXPECT_EQ(k.g.active_clip.x_min, 200);
-  EXPECT_EQ(k.g.active_clip.y_max, 130);
+  EXPECT_EQ(k.state().active_clip.x_min, 200);
+  EXPECT_EQ(k.state().active_clip.y_max, 130);
   k.gfx_set_window(0, 220, 0, 160);  // an unturned window
-  EXPECT_EQ(k.g.frame_turn, 0);
+  EXPECT_EQ(k.state().frame_turn, 0);
 }
 
 TEST(Transform, MoveAndPenUpLiftTheKernelPen) {
   TestScreen screen;
   Kernel& k = screen.kernel;
   k.gfx_draw(10, 10);
-  EXPECT_EQ(k.g.kernel_pen_down, 1);
+  EXPECT_EQ(k.state().kernel_pen_down, 1);
   k.gfx_pen_up();
-  EXPECT_EQ(k.g.kernel_pen_down, 0);
+  EXPECT_EQ(k.state().kernel_pen_down, 0);
   k.gfx_draw(20, 10);
   k.gfx_move(30, 30);
-  EXPECT_EQ(k.g.kernel_pen_down, 0);
-  EXPECT_DOUBLE_EQ(k.g.reference_x, 48);
-  EXPECT_DOUBLE_EQ(k.g.current_y, 48);
+  EXPECT_EQ(k.state().kernel_pen_down, 0);
+  EXPECT_DOUBLE_EQ(k.state().reference_x, 48);
+  EXPECT_DOUBLE_EQ(k.state().current_y, 48);
 }
 
 }  // namespace

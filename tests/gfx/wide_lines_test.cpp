@@ -17,7 +17,7 @@ struct Screen : TestScreen {
     kernel.stroke_pen.radius_x = kernel.stroke_pen.radius_y = width / 2;
     kernel.stroke_pen.attributes.end = end;
     kernel.stroke_pen.attributes.join = join;
-    kernel.g.colour = 5;
+    kernel.gfx_set_color(5);
   }
   Pixels polyline(std::initializer_list<std::pair<double, double>> points) {
     bool first = true;
@@ -100,7 +100,7 @@ TEST(WideLines, ThinPensDrawTheOnePixelLine) {
 TEST(WideLines, DashesEachHaveTheirEnds) {
   Screen s(4, LineEnd::square);
   s.kernel.gfx_set_line_style(5, 25);  // LT 3,25: dashes of 2.9 and gaps of 2.1 default units, times 5
-  const int dash = s.kernel.g.dash_x[0], gap = s.kernel.g.dash_x[1];
+  const int dash = s.kernel.state().dash_x[0], gap = s.kernel.state().dash_x[1];
   ASSERT_GT(gap, 4);  // the square ends (2 each) leave a gap between dashes
   const Pixels p = s.polyline({{10, 80}, {200, 80}});
   EXPECT_TRUE(has(p, 10, 80));

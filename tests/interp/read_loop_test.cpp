@@ -29,7 +29,7 @@ TEST(StartUp, BuildsThePenColoursFromTheModesColourCount) {
     EXPECT_EQ(t.run.plotter.max_colour, c.max_colour);
     for (int pen = 0; pen <= 16; ++pen)
       EXPECT_EQ(t.run.plotter.pen_colour[pen], c.pens[pen]) << "mode " << c.video_mode << " pen " << pen;
-    EXPECT_EQ(t.run.kernel.g.bios_mode, forced_mode_rows[static_cast<size_t>(c.video_mode)]->bios_mode);
+    EXPECT_EQ(t.run.kernel.state().bios_mode, forced_mode_rows[static_cast<size_t>(c.video_mode)]->bios_mode);
   }
 }
 
@@ -79,7 +79,7 @@ TEST(StartUp, SetsTheDetectedModeAndThePlotterState) {
   EXPECT_TRUE(t.pc.mode_set());
   EXPECT_EQ(t.run.plotter.max_colour, 15);  // the default PC: VGA, 640 x 480, 16 colours
   EXPECT_EQ(t.pc.surface().width(), 640);
-  EXPECT_EQ(t.run.kernel.g.text.size_mode, 1);
+  EXPECT_EQ(t.run.kernel.state().text.size_mode, 1);
   EXPECT_EQ(t.run.plotter.label_terminator, 3);
   EXPECT_EQ(t.run.plotter.pen_down, 0);
   EXPECT_EQ(t.run.debug_output, 0);
@@ -192,7 +192,7 @@ TEST(ReadLoop, PuLiftsTheKernelsPen) {
   TestRun t("PD;PA1000,1000;PU;");
   t.go();
   EXPECT_EQ(t.run.plotter.pen_down, 0);
-  EXPECT_EQ(t.run.kernel.g.kernel_pen_down, 0);
+  EXPECT_EQ(t.run.kernel.state().kernel_pen_down, 0);
 }
 
 // A sink that counts the times it is offered the screen while a plot is drawn.

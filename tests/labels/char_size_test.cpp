@@ -20,7 +20,7 @@ struct Size {
 
 void expect_size(const TestRun& t, const Size& s) {
   const PlotterState& ps = t.run.plotter;
-  const TextState& text = t.run.kernel.g.text;
+  const TextState& text = t.run.kernel.state().text;
   EXPECT_NEAR(ps.char_width, s.char_width, 1e-12);
   EXPECT_NEAR(ps.char_height, s.char_height, 1e-12);
   EXPECT_NEAR(text.glyph_scale, s.glyph_scale, 1e-12);
@@ -106,14 +106,14 @@ TEST(CharSize, SlantAndItsWideningAfterSi) {
   TestRun t("SL1;");
   t.go();
   EXPECT_NEAR(t.run.plotter.slant_angle, 45, 1e-6);
-  EXPECT_NEAR(t.run.kernel.g.text.slant_tan, 1, 1e-6);
+  EXPECT_NEAR(t.run.kernel.state().text.slant_tan, 1, 1e-6);
   // After SI the stored height holds 0.725, so SL takes a wider ratio than SI did.
-  EXPECT_NEAR(t.run.kernel.g.text.width_factor, 1.9 / 1.9575 * 1.6666, 1e-12);
+  EXPECT_NEAR(t.run.kernel.state().text.width_factor, 1.9 / 1.9575 * 1.6666, 1e-12);
 
   TestRun back("SL1;SL;SR;");
   back.go();
   EXPECT_EQ(back.run.plotter.slant_angle, 0);
-  EXPECT_EQ(back.run.kernel.g.text.slant_tan, 0);
+  EXPECT_EQ(back.run.kernel.state().text.slant_tan, 0);
   TestRun clamped("SL1000;");
   clamped.go();
   EXPECT_NEAR(clamped.run.plotter.slant_angle, std::atan(127.9999) * 57.2957795, 1e-9);
@@ -138,7 +138,7 @@ TEST(CharSize, DirectionAbsoluteAndRelative) {
     TestRun t(c.plot);
     t.go();
     EXPECT_NEAR(t.run.plotter.dir_angle, c.dir_angle, 1e-6);
-    EXPECT_NEAR(t.run.kernel.g.text.text_direction, c.dir_angle * kDegrees, 1e-6);
+    EXPECT_NEAR(t.run.kernel.state().text.text_direction, c.dir_angle * kDegrees, 1e-6);
   }
 }
 
@@ -163,7 +163,7 @@ TEST(CharSize, VerticalRuns) {
     SCOPED_TRACE(c.plot);
     TestRun t(c.plot);
     t.go();
-    const TextState& text = t.run.kernel.g.text;
+    const TextState& text = t.run.kernel.state().text;
     EXPECT_EQ(t.run.plotter.dv_mode, c.dv_mode);
     EXPECT_EQ(t.run.plotter.dv_angle, c.dv_angle);
     EXPECT_NEAR(text.char_rotation, c.rotation * kDegrees, 1e-6);
@@ -176,7 +176,7 @@ TEST(CharSize, VerticalTextRunsDownACellAtATime) {
   // DV 1: each character one cell height (12 font units) below the last, glyphs upright.
   TestRun t("DV1;PA5000,4000;LBAB\x03");
   t.go();
-  const TextState& text = t.run.kernel.g.text;
+  const TextState& text = t.run.kernel.state().text;
   EXPECT_NEAR(text.char_advance, 12 * 0.2446875, 1e-5);
   EXPECT_NEAR(text.glyph_cos, 1, 1e-12);
   EXPECT_NEAR(text.glyph_sin, 0, 1e-12);

@@ -29,7 +29,7 @@ constexpr double kCharWidth = 1.9, kCharHeight = 1.9575;
 struct Ndc {
   double x, y;
 };
-Ndc current(const TestRun& t) { return {t.run.kernel.g.current_x, t.run.kernel.g.current_y}; }
+Ndc current(const TestRun& t) { return {t.run.kernel.state().current_x, t.run.kernel.state().current_y}; }
 Ndc of_plu(double x, double y) { return {x * kNdcPerPluX, y * kNdcPerPluY}; }
 
 #define EXPECT_AT(point, ex, ey)          \
@@ -90,7 +90,7 @@ TEST(LabelInstructions, LbLeavesThePointAfterTheTextLessTheOffset) {
   TestRun t("PA1000,1000;LBABC\x03");
   t.go();
   EXPECT_AT(current(t), start.x + 3 * kAdvance, start.y);
-  EXPECT_EQ(t.run.kernel.g.text.text_origin, 1);
+  EXPECT_EQ(t.run.kernel.state().text.text_origin, 1);
   // No line feed: the carriage-return point stays where PA put it.
   EXPECT_NEAR(t.run.plotter.last_position.x, 1000, 1e-9);
   EXPECT_NEAR(t.run.plotter.last_position.y, 1000, 1e-9);
@@ -156,8 +156,8 @@ TEST(LabelInstructions, LabelOriginsOneToNineMoveTheStartByTheOffsetTable) {
     const auto [c0, r0] = top_left(without);
     EXPECT_NEAR(c1 - c0, dx, 1.0);
     EXPECT_NEAR(r0 - r1, dy, 1.0);
-    EXPECT_EQ(with.run.kernel.g.text.text_origin, origin);
-    EXPECT_EQ(without.run.kernel.g.text.text_origin, origin);
+    EXPECT_EQ(with.run.kernel.state().text.text_origin, origin);
+    EXPECT_EQ(without.run.kernel.state().text.text_origin, origin);
   }
   // LO 5 has no offset: it places the text exactly as LO 15.
   TestRun five("SI2,2;PA5000,4000;LO5;LBHL\x03"), fifteen("SI2,2;PA5000,4000;LO15;LBHL\x03");
@@ -185,7 +185,7 @@ TEST(LabelInstructions, LoTakesOnlyItsRanges) {
     t.go();
     EXPECT_EQ(t.run.plotter.label_origin, c.origin) << c.plot;
     EXPECT_EQ(t.out_text(), c.out) << c.plot;
-    EXPECT_EQ(t.run.kernel.g.text.text_origin, 1) << c.plot;  // LO leaves the kernel alone
+    EXPECT_EQ(t.run.kernel.state().text.text_origin, 1) << c.plot;  // LO leaves the kernel alone
   }
 }
 
@@ -240,7 +240,7 @@ TEST(LabelInstructions, TdSwitchesTransparentData) {
   for (const Case& c : cases) {
     TestRun t(c.plot);
     t.go();
-    EXPECT_EQ(t.run.kernel.g.text.transparent_data, c.transparent) << c.plot;
+    EXPECT_EQ(t.run.kernel.state().text.transparent_data, c.transparent) << c.plot;
     EXPECT_EQ(t.out_text(), c.out) << c.plot;
   }
   // Transparent data draws control codes; without it they take no room.
@@ -256,8 +256,8 @@ TEST(LabelInstructions, EsWidensTheAdvanceAndTheLinePitch) {
   const Ndc start = of_plu(1000, 1000);
   TestRun t("ES0.5,1;PA1000,1000;LBAB\nC\x03");
   t.go();
-  EXPECT_EQ(t.run.kernel.g.text.extra_char_space, 0.5);
-  EXPECT_EQ(t.run.kernel.g.text.extra_line_space, 1.0);
+  EXPECT_EQ(t.run.kernel.state().text.extra_char_space, 0.5);
+  EXPECT_EQ(t.run.kernel.state().text.extra_line_space, 1.0);
   EXPECT_AT(current(t), start.x + 1.5 * kAdvance, start.y - 2 * kLinePitch);
 }
 
@@ -267,7 +267,7 @@ TEST(LabelInstructions, SymbolMarkerCentresItsCharacterAndKeepsTheLabelOrigin) {
   t.run.plotter.symbol_char = '*';
   t.run.kernel.gfx_move(5000, 4000);
   symbol_marker(t.run);
-  EXPECT_EQ(t.run.kernel.g.text.text_origin, 3);
+  EXPECT_EQ(t.run.kernel.state().text.text_origin, 3);
   // Centred: the run starts half an advance back, and the point ends half an advance on.
   EXPECT_AT(current(t), of_plu(5000, 4000).x + 0.5 * kAdvance, of_plu(5000, 4000).y);
   EXPECT_GT(t.lit_pixels(), 0);
@@ -275,7 +275,7 @@ TEST(LabelInstructions, SymbolMarkerCentresItsCharacterAndKeepsTheLabelOrigin) {
   TestRun plain("LO7;");
   plain.go();
   symbol_marker(plain.run);
-  EXPECT_EQ(plain.run.kernel.g.text.text_origin, 7);
+  EXPECT_EQ(plain.run.kernel.state().text.text_origin, 7);
 }
 
 // With --hpgl2: DT's mode says whether the terminator is drawn; BL keeps a label that PB

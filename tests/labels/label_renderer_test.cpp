@@ -16,20 +16,17 @@ namespace {
 struct LabelScreen {
   explicit LabelScreen(const std::string& plot = "") : t(plot) {
     Kernel& k = t.run.kernel;
-    k.g = screen.kernel.g;
+    writable_state(k) = screen.kernel.state();
     k.surface = &screen.surface;
     k.gfx_set_size_mode(1);
-    TextState& s = k.g.text;
+    TextState& s = text();
     s.glyph_scale = 1;
     s.width_factor = 1;
     s.text_origin = 1;
   }
-  GraphicsState& g() { return t.run.kernel.g; }
-  TextState& text() { return t.run.kernel.g.text; }
-  void at(double x, double y) {
-    g().current_x = x;
-    g().current_y = y;
-  }
+  const GraphicsState& g() const { return t.run.kernel.state(); }
+  TextState& text() { return writable_state(t.run.kernel).text; }
+  void at(double x, double y) { t.run.kernel.gfx_set_current_ndc(x, y); }
   void label(const std::string& s) { gfx_label(t.run, "%s", s.c_str()); }
   Pixels lit() const { return screen.lit(); }
 
@@ -142,7 +139,7 @@ TEST(LabelRenderer, WhereTheCurrentPointEnds) {
     SCOPED_TRACE(c.name);
     LabelScreen s;
     s.text().transparent_data = static_cast<int16_t>(c.transparent);
-    s.g().kernel_pen_down = 1;
+    s.t.run.kernel.gfx_set_pen_down(true);
     s.at(100, 50);
     s.label(c.text);
     EXPECT_EQ(s.g().current_x, c.x);
@@ -307,15 +304,15 @@ TEST(LabelRenderer, StrokesAreDrawnAsLines) {
     LabelScreen s;
     s.text().glyph_scale = 4;
     s.t.run.kernel.gfx_set_line_style(style, 2);
-    s.g().active_clip = {10, 120, 0, 160};
-    s.g().colour = 5;
+    writable_state(s.t.run.kernel).active_clip = {10, 120, 0, 160};
+    s.t.run.kernel.gfx_set_color(5);
     s.at(100, 50);
     s.label("_");
     LabelScreen line;
     line.t.run.kernel.gfx_set_line_style(style, 2);
-    line.g().active_clip = {10, 120, 0, 160};
-    line.g().colour = 5;
-    line.g().kernel_pen_down = 1;
+    writable_state(line.t.run.kernel).active_clip = {10, 120, 0, 160};
+    line.t.run.kernel.gfx_set_color(5);
+    line.t.run.kernel.gfx_set_pen_down(true);
     line.t.run.kernel.gfx_line_ndc(100, 62, 132, 62);  // (0, 2) to (8, 2) at scale 4
     EXPECT_EQ(s.lit(), line.lit());
     EXPECT_GE(s.lit().size(), min_pixels);
@@ -323,7 +320,7 @@ TEST(LabelRenderer, StrokesAreDrawnAsLines) {
     for (const auto& [column, y] : s.lit()) EXPECT_EQ(s.screen.surface.pixel(column, 160 - y), 5);
   }
   LabelScreen none;
-  none.g().colour = 0;
+  none.t.run.kernel.gfx_set_color(0);
   none.at(100, 50);
   none.label("A");
   EXPECT_TRUE(none.lit().empty());

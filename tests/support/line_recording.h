@@ -43,7 +43,7 @@ class LineRecording {
  private:
   static void record(void* context, double x1, double y1, double x2, double y2) {
     auto* self = static_cast<LineRecording*>(context);
-    const GraphicsState& g = self->kernel_.g;
+    const GraphicsState& g = self->kernel_.state();
     auto world_x = [&g](double x) { return (x - g.origin_x) / g.scale_x + g.window_x_min; };
     auto world_y = [&g](double y) { return (y - g.origin_y) / g.scale_y + g.window_y_min; };
     self->lines_.push_back({world_x(x1), world_y(y1), world_x(x2), world_y(y2)});

@@ -9,6 +9,7 @@
 
 #include "gfx/gfx.h"
 #include "interp/interp.h"
+#include "support/kernel_access.h"
 #include "labels/labels.h"
 #include "platform/platform.h"
 

@@ -50,9 +50,9 @@ TEST(DetectAdapters, EachEmulatedKindEndsInItsOutcome) {
     EXPECT_EQ(fresh.mode_set(), k.chosen_row >= 0);
     if (k.chosen_row >= 0) {
       const VideoMode& row = video_modes[static_cast<size_t>(k.chosen_row)];
-      EXPECT_EQ(kernel.g.bios_mode, row.bios_mode);
+      EXPECT_EQ(kernel.state().bios_mode, row.bios_mode);
       EXPECT_EQ(fresh.video_mode(), row.bios_mode);
-      EXPECT_EQ(kernel.g.device_x_max, row.x_max);
+      EXPECT_EQ(kernel.state().device_x_max, row.x_max);
     }
     EXPECT_EQ(fresh.surface().width(), k.width);
     EXPECT_EQ(fresh.surface().height(), k.height);
@@ -74,7 +74,7 @@ TEST(DetectAdapters, TwoDisplaysFromTheCombinationInquiryStopProbing) {
   EXPECT_EQ(pc.crtc_register(0x0F), 0x50);  // the CGA probe never wrote its pattern
   Kernel kernel(standard_font());
   EXPECT_EQ(display_select(kernel, pc), 15);
-  EXPECT_EQ(kernel.g.bios_mode, 0x12);
+  EXPECT_EQ(kernel.state().bios_mode, 0x12);
 }
 
 TEST(DetectAdapters, InactiveDisplayAloneFillsSecondaryAndStillWins) {
@@ -87,7 +87,7 @@ TEST(DetectAdapters, InactiveDisplayAloneFillsSecondaryAndStillWins) {
   EXPECT_EQ(d.secondary.code, 7u);
   Kernel kernel(standard_font());
   EXPECT_EQ(display_select(kernel, pc), 15);
-  EXPECT_EQ(kernel.g.bios_mode, 0x12);
+  EXPECT_EQ(kernel.state().bios_mode, 0x12);
 }
 
 TEST(DetectAdapters, EgaSwitchSettingsPickTheMonitor) {
@@ -134,7 +134,7 @@ TEST(DetectAdapters, OlivettiRomCodeFollowsStatusPortBits) {
     EXPECT_EQ(detect_adapters(pc).primary.code, c.code);
     Kernel kernel(standard_font());
     EXPECT_EQ(display_select(kernel, pc), 1);
-    EXPECT_EQ(kernel.g.bios_mode, 0x48);  // row 2 either way
+    EXPECT_EQ(kernel.state().bios_mode, 0x48);  // row 2 either way
   }
 }
 

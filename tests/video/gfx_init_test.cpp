@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "labels/labels.h"
+#include "support/kernel_access.h"
 #include "video/video.h"
 
 namespace penscope {
@@ -35,7 +36,7 @@ TEST(VideoModes, ForcedModesOpenTheirScreens) {
     EXPECT_EQ(pc.surface().width(), c.width);
     EXPECT_EQ(pc.surface().height(), c.height);
     kernel.gfx_set_color(15);
-    EXPECT_EQ(kernel.g.colour, c.max_colour);
+    EXPECT_EQ(kernel.state().colour, c.max_colour);
   }
 }
 
@@ -45,14 +46,15 @@ TEST(VideoModes, ForcedModesOpenTheirScreens) {
 TEST(GfxInit, StartsFreshWhateverTheKernelHeld) {
   PcPlatform pc;
   Kernel kernel(standard_font());
-  kernel.g.colour = 7;
-  kernel.g.kernel_pen_down = 1;
-  kernel.g.current_x = 5;
-  kernel.g.line_style = 3;
-  kernel.g.clip_enabled = 1;
+  GraphicsState& held = writable_state(kernel);
+  held.colour = 7;
+  held.kernel_pen_down = 1;
+  held.current_x = 5;
+  held.line_style = 3;
+  held.clip_enabled = 1;
   gfx_init(kernel, pc, video_modes[9]);
   EXPECT_EQ(pc.video_mode(), 0x12);
-  EXPECT_EQ(kernel.g.kernel_pen_down, 0);
+  EXPECT_EQ(kernel.state().kernel_pen_down, 0);
 
   // 50 default units are 80 normalised units: 80 x 639 / 220 = 232.4 pixels along the
   // bottom row, solid, in colour 1.
@@ -67,21 +69,21 @@ TEST(GfxInit, StartsFreshWhateverTheKernelHeld) {
   // Text: the built-in font at 4 normalised units high when sizes are normalised.
   kernel.gfx_set_size_mode(1);
   kernel.gfx_set_char_size(0, 0, 0);
-  EXPECT_EQ(kernel.g.text.glyph_scale, 0.5);
-  EXPECT_EQ(kernel.g.text.text_origin, 1);
-  EXPECT_EQ(kernel.g.text.glyph_cos, 1);
+  EXPECT_EQ(kernel.state().text.glyph_scale, 0.5);
+  EXPECT_EQ(kernel.state().text.text_origin, 1);
+  EXPECT_EQ(kernel.state().text.glyph_cos, 1);
 }
 
 TEST(GfxInit, TwoColourRowClampsEveryPenToColourOne) {
   PcPlatform pc(AdapterKind::cga);
   Kernel kernel(standard_font());
   gfx_init(kernel, pc, video_modes[1]);
-  EXPECT_EQ(kernel.g.max_colour, 1);
+  EXPECT_EQ(kernel.state().max_colour, 1);
   EXPECT_EQ(pc.surface().width(), 640);
   EXPECT_EQ(pc.surface().height(), 200);
   for (int pen_colour : {1, 2, 7, 15}) {
     kernel.gfx_set_color(pen_colour);
-    EXPECT_EQ(kernel.g.colour, 1) << pen_colour;
+    EXPECT_EQ(kernel.state().colour, 1) << pen_colour;
   }
 }
 
@@ -90,7 +92,7 @@ TEST(GfxInit, DrawingLandsOnThePlatformScreen) {
   Kernel kernel(standard_font());
   gfx_init(kernel, pc, video_modes[9]);
   kernel.gfx_set_color(4);
-  kernel.dev_line(0, 0, 9, 0, kernel.g.colour);  // bottom row
+  kernel.dev_line(0, 0, 9, 0, kernel.state().colour);  // bottom row
   EXPECT_EQ(pc.surface().pixel(0, 479), 4);
   EXPECT_EQ(pc.surface().pixel(9, 479), 4);
   EXPECT_EQ(pc.surface().pixel(10, 479), 0);
@@ -100,13 +102,13 @@ TEST(BiosVideo, SetModeClearsTheScreenAndLeavesTheKernelAlone) {
   PcPlatform pc;
   Kernel kernel(standard_font());
   gfx_init(kernel, pc, video_modes[9]);
-  kernel.g.current_x = 12;
+  kernel.gfx_set_current_ndc(12, 0);
   pc.surface().write_pixel(3, 4, 9);
-  EXPECT_EQ(bios_video(pc, kBiosSetMode, kernel.g.bios_mode), 0x0012);
+  EXPECT_EQ(bios_video(pc, kBiosSetMode, kernel.state().bios_mode), 0x0012);
   EXPECT_EQ(pc.surface().pixel(3, 4), 0);
   EXPECT_EQ(pc.surface().width(), 640);
   EXPECT_EQ(kernel.surface, &pc.surface());
-  EXPECT_EQ(kernel.g.current_x, 12);
+  EXPECT_EQ(kernel.state().current_x, 12);
 
   // Another service is not a mode set.
   EXPECT_EQ(bios_video(pc, 0x0F, 0x06), 0x0F06);
@@ -121,7 +123,7 @@ TEST(VirtualDisplay, OpensItsSizeWithTheVgasColours) {
   EXPECT_EQ(pc.video_mode(), kVirtualDisplayMode);
   EXPECT_EQ(pc.surface().width(), 4000);
   EXPECT_EQ(pc.surface().height(), 3000);
-  const GraphicsState& g = kernel.g;
+  const GraphicsState& g = kernel.state();
   EXPECT_EQ(g.device_x_max, 3999);
   EXPECT_EQ(g.device_y_max, 2999);
   EXPECT_EQ(g.max_colour, 15);
