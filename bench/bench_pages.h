@@ -13,7 +13,9 @@
 
 #include "interp/interp.h"
 #include "labels/labels.h"
-#include "platform/platform.h"
+#include "platform/page_sink.h"
+#include "platform/pc.h"
+#include "platform/surface.h"
 
 namespace penscope::bench {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_pages.h"
+#include "platform/png.h"
 
 namespace {
 

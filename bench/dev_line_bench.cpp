@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "gfx/gfx.h"
-#include "platform/platform.h"
-#include "video/video.h"
 #include "labels/labels.h"
+#include "platform/pc.h"
+#include "video/video.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "gfx/gfx.h"
 #include "labels/labels.h"
-#include "platform/platform.h"
+#include "platform/pc.h"
 #include "video/video.h"
 
 namespace {

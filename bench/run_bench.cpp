@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench_pages.h"
+#include "platform/png.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app.h"
+#include "app/live_views.h"
 #include "bench_pages.h"
 
 namespace {

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/page_files.h"
+#include "platform/pc.h"
+#include "platform/png.h"
 
 namespace {
 

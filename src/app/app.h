@@ -1,16 +1,16 @@
-// penscope's own layer around the plotter: the command line, several plot files in one call,
-// page files and their names, and choosing where the screen is shown. With none of its
-// options given, the interpreter runs exactly as it would alone.
+// penscope's own layer around the plotter, as the program and the web build call it: the
+// whole command line, one plot, several plots at once. The command line's parts, page files,
+// the live views, --fit and vector pages each have a header of their own beside this one.
+// With none of its options given, the interpreter runs exactly as it would alone.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "app/fit.h"
 #include "app/live_views.h"
-#include "app/options.h"
 #include "app/page_files.h"
-#include "app/vector_pages.h"
+#include "interp/interp.h"
 
 namespace penscope {
 
@@ -26,18 +26,6 @@ void say_why_not_opened(std::FILE* err, const std::string& file, int error);
 // Interprets one plot (options.plotter_input, already opened) and shows its pages;
 // returns the exit status.
 int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock& clock);
-
-// A new temporary file in $TMPDIR (else /tmp), opened for reading and writing, whose name
-// is removed at once: nothing is left behind, whatever becomes of the program. Null, with
-// errno, when none can be made.
-std::FILE* anonymous_temporary_file();
-// Copies what is left of `from` into a new anonymous temporary file, rewound; null (with
-// errno) when the copy cannot be kept. A failed read of `from` ends the copy and is left in
-// read_error.
-std::FILE* copy_to_temporary_file(std::FILE* from, int& read_error);
-// A stream that takes whatever is written and keeps nothing: the console of a reading whose
-// messages were said already.
-std::FILE* discarding_stream();
 
 // Previews `files` up to `jobs` at a time into PNG files (--jobs), with `common`'s plotter
 // options; each plot's messages are given out whole, in the order of the files. Returns the

@@ -5,7 +5,8 @@
 #include <map>
 #include <string_view>
 
-#include "app/app.h"
+#include "app/options.h"
+#include "app/page_files.h"
 
 namespace penscope {
 namespace {

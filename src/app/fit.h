@@ -1,9 +1,21 @@
 // --fit: each page measured by a first reading and shown through a transform fitted to it.
 #pragma once
 
-#include "app/live_views.h"
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "app/options.h"
+#include "gfx/device.h"
+#include "gfx/observer.h"
+#include "interp/interp.h"
+#include "platform/page_sink.h"
+#include "platform/pc.h"
 
 namespace penscope {
+
+class ProgressLine;
+struct PreviewSettings;
 
 // --fit's margin on each side of the drawing, as a share of its larger side: the same on a
 // fitted picture and a fitted vector page.

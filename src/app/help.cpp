@@ -1,6 +1,7 @@
 // The --help text. Paper sizes, forced modes and what each adapter can show are read from
 // the tables the program runs on, so the text cannot drift from them.
-#include "app/app.h"
+#include "app/options.h"
+#include "interp/interp.h"
 #include "labels/labels.h"
 #include "video/video.h"
 

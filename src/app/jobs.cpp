@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/live_views.h"
+#include "app/temporary_files.h"
 
 namespace penscope {
 namespace {

@@ -3,7 +3,22 @@
 // plot of one call shares.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
 #include "app/page_files.h"
+#include "gfx/device.h"
+#include "interp/interp.h"
+#include "platform/page_sink.h"
+#include "platform/pc.h"
+#include "platform/surface.h"
+#include "platform/terminal.h"
+#include "platform/window.h"
 
 namespace penscope {
 

@@ -11,12 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "gfx/gfx.h"
-#include "gfx/observer.h"
-#include "interp/interp.h"
-#include "platform/platform.h"
+#include "platform/pc.h"
 #include "platform/terminal.h"
-#include "platform/vector_document.h"
 #include "platform/window.h"
 
 namespace penscope {

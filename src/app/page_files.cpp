@@ -8,7 +8,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/app.h"
+#include "app/live_views.h"
+#include "app/options.h"
+#include "app/page_files.h"
+#include "platform/png.h"
 
 namespace penscope {
 

@@ -1,7 +1,16 @@
 // Page files and their names: where each page of a plot is written, and what may be written over.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/options.h"
+#include "platform/page_sink.h"
+#include "platform/pc.h"
+#include "platform/surface.h"
 
 namespace penscope {
 

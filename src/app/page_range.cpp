@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/app.h"
+#include "app/options.h"
 
 namespace penscope {
 namespace {

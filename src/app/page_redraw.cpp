@@ -9,6 +9,9 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/live_views.h"
+#include "app/page_files.h"
+#include "app/temporary_files.h"
 #include "coord/coord.h"
 
 namespace penscope {

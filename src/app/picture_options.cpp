@@ -2,7 +2,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "app/app.h"
+#include "app/options.h"
 
 namespace penscope {
 namespace {

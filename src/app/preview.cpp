@@ -8,6 +8,11 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/fit.h"
+#include "app/live_views.h"
+#include "app/options.h"
+#include "app/page_files.h"
+#include "app/vector_pages.h"
 #include "coord/coord.h"
 #include "labels/labels.h"
 

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "app/app.h"
+#include "app/live_views.h"
 
 namespace penscope {
 namespace {

@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/app.h"
+#include "app/live_views.h"
+#include "app/page_files.h"
 
 namespace penscope {
 namespace {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.h"
+#include "app/options.h"
+#include "app/page_files.h"
 
 namespace penscope {
 

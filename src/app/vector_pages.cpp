@@ -10,7 +10,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/app.h"
+#include "app/fit.h"
+#include "app/options.h"
+#include "app/page_files.h"
+#include "app/temporary_files.h"
+#include "app/vector_pages.h"
 
 namespace penscope {
 namespace {

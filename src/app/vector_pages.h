@@ -1,9 +1,19 @@
 // Vector pages: SVG and PDF drawn from what the kernel is seen to draw.
 #pragma once
 
-#include "app/fit.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/page_files.h"
+#include "gfx/observer.h"
+#include "platform/page_sink.h"
+#include "platform/vector_document.h"
 
 namespace penscope {
+
+class PageFitter;
 
 // ---- Vector pages: SVG and PDF (vector_pages.cpp) ----
 

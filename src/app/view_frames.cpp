@@ -2,7 +2,7 @@
 // part of a page the window is zoomed in on.
 #include <cmath>
 
-#include "app/app.h"
+#include "app/live_views.h"
 
 namespace penscope {
 namespace {

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app.h"
+#include "app/live_views.h"
+#include "app/page_files.h"
 
 namespace penscope {
 namespace {

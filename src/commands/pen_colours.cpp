@@ -7,7 +7,7 @@
 #include "commands/commands.h"
 #include "coord/coord.h"
 #include "gfx/gfx.h"
-#include "platform/platform.h"
+#include "platform/pc.h"
 
 namespace penscope {
 

@@ -11,7 +11,7 @@
 
 #include "core/core.h"
 #include "gfx/gfx.h"
-#include "platform/platform.h"
+#include "platform/pc.h"
 
 namespace penscope {
 

@@ -15,6 +15,7 @@
 #include "commands/commands.h"
 #include "coord/coord.h"
 #include "interp/interp.h"
+#include "platform/page_sink.h"
 
 namespace penscope {
 namespace {

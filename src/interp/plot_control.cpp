@@ -4,6 +4,7 @@
 #include "coord/coord.h"
 #include "core/convert.h"
 #include "interp/interp.h"
+#include "platform/page_sink.h"
 #include "video/video.h"
 
 namespace penscope {

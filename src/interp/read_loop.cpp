@@ -2,6 +2,7 @@
 #include "commands/commands.h"
 #include "coord/coord.h"
 #include "interp/interp.h"
+#include "platform/page_sink.h"
 #include "video/video.h"
 
 namespace penscope {

@@ -2,7 +2,7 @@
 // default palette, and the shape of a pixel on a 4:3 monitor.
 #include <numeric>
 
-#include "platform/platform.h"
+#include "platform/pc.h"
 
 namespace penscope {
 namespace {

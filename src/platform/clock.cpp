@@ -1,7 +1,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/platform.h"
+#include "platform/pc.h"
 
 namespace penscope {
 

@@ -21,7 +21,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/png.h"
 
 namespace penscope {
 namespace {

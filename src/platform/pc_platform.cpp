@@ -1,6 +1,6 @@
 // The emulated PC: each kind answers the video BIOS inquiries, the display controller ports
 // and the ROM as a real machine of that kind does, so the adapter probes run unchanged.
-#include "platform/platform.h"
+#include "platform/pc.h"
 
 namespace penscope {
 namespace {

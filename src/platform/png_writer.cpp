@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/pc.h"
+#include "platform/png.h"
+#include "platform/surface.h"
 
 namespace penscope {
 namespace {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/pc.h"
 #include "platform/terminal.h"
 
 namespace penscope {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "gfx/gfx.h"
-#include "platform/platform.h"
+#include "platform/pc.h"
 
 namespace penscope {
 

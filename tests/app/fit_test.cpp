@@ -2,7 +2,7 @@
 // rectangle, 10300 x 7650 plotter units, fills a plot area of 207.06 x 160 normalised units.
 #include <gtest/gtest.h>
 
-#include "app/app.h"
+#include "app/fit.h"
 #include "gfx/test_screen.h"
 #include "support/test_support.h"
 

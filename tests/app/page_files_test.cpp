@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/options.h"
+#include "app/page_files.h"
+#include "platform/png.h"
 #include "support/test_support.h"
 
 namespace penscope {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/options.h"
 
 namespace penscope {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/options.h"
 
 namespace penscope {
 namespace {

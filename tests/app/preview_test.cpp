@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/live_views.h"
 #include "support/test_support.h"
 
 namespace penscope {

@@ -1,7 +1,7 @@
 // The progress line's text: the share of the input read, or the bytes where no size is known.
 #include <gtest/gtest.h>
 
-#include "app/app.h"
+#include "app/live_views.h"
 
 namespace penscope {
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/live_views.h"
 #include "support/png_reading.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/app.h"
+#include "app/fit.h"
+#include "app/live_views.h"
+#include "app/options.h"
 #include "coord/coord.h"
 #include "interp/interp.h"
 #include "labels/labels.h"

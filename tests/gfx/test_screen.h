@@ -8,7 +8,8 @@
 
 #include "gfx/gfx.h"
 #include "labels/labels.h"
-#include "platform/platform.h"
+#include "platform/pc.h"
+#include "platform/surface.h"
 #include "support/kernel_access.h"
 #include "video/video.h"
 

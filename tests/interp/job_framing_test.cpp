@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interp/interp.h"
+#include "platform/page_sink.h"
 #include "support/test_support.h"
 
 namespace penscope {

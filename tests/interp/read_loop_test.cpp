@@ -5,6 +5,7 @@
 
 #include "coord/coord.h"
 #include "interp/interp.h"
+#include "platform/page_sink.h"
 #include "support/test_support.h"
 #include "video/video.h"
 

@@ -5,7 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/pc.h"
+#include "platform/surface.h"
 
 namespace penscope {
 namespace {

@@ -5,7 +5,9 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/pc.h"
+#include "platform/png.h"
+#include "platform/surface.h"
 #include "support/png_reading.h"
 #include "support/test_support.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc.h"
 #include "platform/terminal.h"
 
 namespace penscope {

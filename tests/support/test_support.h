@@ -9,9 +9,9 @@
 
 #include "gfx/gfx.h"
 #include "interp/interp.h"
-#include "support/kernel_access.h"
 #include "labels/labels.h"
-#include "platform/platform.h"
+#include "platform/pc.h"
+#include "support/kernel_access.h"
 
 namespace penscope::testing {
 
