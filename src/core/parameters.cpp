@@ -97,7 +97,9 @@ double decimal_value(const char* text) {
 
 // Most numbers are short and lie whole in the read buffer: their run of number characters,
 // from `first` on, is found there at once, not byte by byte. Returns false, having read
-// nothing more, for a number the buffer does not show whole.
+// nothing more, for a number the buffer does not show whole. (bench/view-sizes and
+// run_bench's whole runs: byte by byte instead, the 1 MB plot of lines takes 1.13 times the
+// instructions under callgrind, the 1 MB plot of fills 1.02 times.)
 bool read_in_buffer(PlotInput& in, int first, double& value) {
   const unsigned char* rest = in.buffered(kRunWindow);
   if (!rest) return false;

@@ -370,6 +370,9 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
     for (int i = 1; i < count; ++i) drew |= points[i].stroke;
     return;
   }
+  // Solid strokes inside the clip are walked straight into the surface (label_bench's
+  // BM_TextPlotWholeRun: line by line instead, the 1 MB plot of labels takes 1.69 times the
+  // instructions and 3.3 times the mispredicted branches under callgrind).
   DirectWalk walk;
   if (!direct_walk(walk)) {
     for (int i = 1; i < count; ++i)

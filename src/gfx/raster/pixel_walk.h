@@ -20,6 +20,10 @@ inline bool on_surface(const PixelGrid& screen, int column, int bottom, int y) {
 // One step of a walk: one `major` further, and one `minor` further when the error
 // reaches the line's length. The choice is made by masks, without a branch (its pattern
 // along a line is as good as random), so a step waits only on the error before it.
+// Measured, it is a close call: on the 1 MB generated lines under callgrind the masks cost
+// 11 % more instructions and save 38 % of the mispredicted branches; dev_line_bench's
+// BM_DevLine, one line drawn again and again, lets the processor learn the branch and runs
+// twice as fast with it; whole runs of the 10 MB lines differ by less than their noise.
 struct WalkStep {
   int length, twice_minor, error_back, threshold;
   ptrdiff_t major, minor;
@@ -50,7 +54,9 @@ struct WalkStep {
 // The `length` + 1 pixels of a walk from p, as Bresenham steps them with the error
 // starting at 0. After n steps the error is 2 * minor * n less 2 * length times the minor
 // steps taken, floor((2 * minor * n + length) / (2 * length)), so a long line is walked
-// from both of its halves at once: the two walks do not wait on each other.
+// from both of its halves at once: the two walks do not wait on each other
+// (dev_line_bench's BM_DevLine: 1.5 to 1.6 times as fast as one walk on lines across the
+// screen, 984 against 1616 ns shallow, 814 against 1285 ns diagonal).
 inline void walk(uint8_t* p, const WalkStep& step, uint8_t value) {
   const int length = step.length;
   int error = 0;
