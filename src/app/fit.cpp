@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "app/fit.h"
 #include "app/live_views.h"
@@ -29,24 +30,18 @@ constexpr double kPointViewSide = 400;
 // thumbnail, the measuring stops at the first page asked for that draws anything.
 class MeasuredPages final : public PageSink {
  public:
-  MeasuredPages(PageMeasure& measure, std::vector<PageExtent>& pages, size_t max_pages, const PageRange* thumbnail)
-      : measure_(measure), pages_(pages), max_pages_(max_pages), thumbnail_(thumbnail) {}
+  MeasuredPages(const std::vector<PageExtent>& pages, size_t max_pages, const PageRange* thumbnail)
+      : pages_(pages), max_pages_(max_pages), thumbnail_(thumbnail) {}
 
+  // The kernel ended the page, and the measure took it, just before.
   bool page_finished(const Surface&, uint8_t) override {
-    take();
     if (thumbnail_ && pages_.back().inked && thumbnail_->contains(static_cast<int>(pages_.size()))) return false;
     return pages_.size() <= max_pages_;
   }
-  bool plot_finished(const Surface&, uint8_t) override {
-    take();
-    return true;
-  }
+  bool plot_finished(const Surface&, uint8_t) override { return true; }
 
  private:
-  void take() { pages_.push_back(measure_.take()); }
-
-  PageMeasure& measure_;
-  std::vector<PageExtent>& pages_;
+  const std::vector<PageExtent>& pages_;
   size_t max_pages_;
   const PageRange* thumbnail_;
 };
@@ -203,15 +198,15 @@ void PageFitter::measure_plot(PlotInput& input, const ViewerOptions& options, Ad
   PcPlatform pc(adapter);
   pc.keep_no_screen();
   PageMeasure measure;
-  MeasuredPages pages(measure, measured_, static_cast<size_t>(max_pages), thumbnail);
+  MeasuredPages pages(measure.pages(), static_cast<size_t>(max_pages), thumbnail);
   Interpreter plot(input, pc, clock, {silent, silent}, &pages);
   // A plot that cannot start (no display) measures nothing; the second reading says why.
   if (!plot.start(options)) return;
   plot.kernel.gfx_set_observer(&measure, false);
   // No pixels at all: curves are flattened by normalised units alone.
   set_device(plot.run, DeviceTransform{}, ClipLimits::window_only);
-  plot.read();
-  pages.plot_finished(pc.surface(), plot.kernel.state().bios_mode);
+  plot.read();  // ends the last page
+  measured_ = std::move(measure.pages());
   if (!thumbnail) return;
   for (size_t i = 0; i < measured_.size() && !thumbnail_sides_; ++i) {
     if (!thumbnail->contains(static_cast<int>(i) + 1)) continue;

@@ -36,14 +36,18 @@ class PageMeasure final : public DrawingObserver {
  public:
   void stroke(const Stroke& s, const Rect& clip) override;
   void fill(const FilledArea& area, const Rect& clip) override;
+  // Each page, as the kernel ends it, goes to pages().
+  void page_end() override { pages_.push_back(take()); }
   // What the page drew since the last take.
   PageExtent take();
+  std::vector<PageExtent>& pages() { return pages_; }
 
  private:
   void take_box(Rect box, const Rect& clip);
   void extend(double x, double y);
 
   PageExtent page_;
+  std::vector<PageExtent> pages_;
 };
 
 // The frame that shows a page's drawing whole on the run's screen: its extent plus a margin

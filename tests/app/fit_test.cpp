@@ -106,6 +106,28 @@ void expect_rect(const Rect& r, double x_min, double x_max, double y_min, double
   EXPECT_DOUBLE_EQ(r.y_max, y_max);
 }
 
+// The first reading takes each page as the kernel ends it: at PG, and at the plot's end.
+TEST(PageFitter, MeasuresEachPageWhereTheKernelEndsIt) {
+  const std::string plot = "IN;SP1;PA1000,1000;PD2000,1500;PG;SP1;PU3000,500;PD3000,700;";
+  std::unique_ptr<PlotInput> input = PlotInput::from_string(plot.data(), plot.size());
+  testing::FakeClock clock;
+  testing::CapturedStream silent;
+  PageFitter fitter;
+  fitter.measure_plot(*input, ViewerOptions{}, AdapterKind::vga, kDefaultMaxPages, silent.file(), clock);
+  ASSERT_NE(fitter.measured_page(1), nullptr);
+  EXPECT_EQ(fitter.measured_page(2), nullptr);
+  const PageExtent pages[] = {drawn(1000, 2000, 1000, 1500), drawn(3000, 3000, 500, 700)};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const PageExtent& page = *fitter.measured_page(i);
+    EXPECT_TRUE(page.inked);
+    EXPECT_NEAR(page.extent.x_min, pages[i].extent.x_min, 1e-9);
+    EXPECT_NEAR(page.extent.x_max, pages[i].extent.x_max, 1e-9);
+    EXPECT_NEAR(page.extent.y_min, pages[i].extent.y_min, 1e-9);
+    EXPECT_NEAR(page.extent.y_max, pages[i].extent.y_max, 1e-9);
+  }
+}
+
 TEST(PageMeasure, TakesEveryStrokeBeyondThePaperAndDrawsNothing) {
   Measured s;
   s.line(-500, 10, 20, 30);  // far outside the plot area and the screen
