@@ -65,13 +65,6 @@ class Kernel {
   // The next call of the hook only after as much drawing again.
   void look_again() { drawing_look_at_ = drawing_hook_ ? drawing_done + drawing_look_every_ : UINT64_MAX; }
 
-  // Sees every line a draw operation asks for, in normalised units before rotation and
-  // clipping, whether or not it reaches the screen. Tests record with it; the program leaves
-  // it unset, and it is looked at once per line, never per pixel.
-  using LineHook = void (*)(void* context, double x1, double y1, double x2, double y2);
-  LineHook line_hook = nullptr;
-  void* line_hook_context = nullptr;
-
   // What sees the lines and areas drawn (observer.h), or null. With `raster` false the
   // kernel draws nothing itself: the observer measures, or writes vectors.
   void gfx_set_observer(DrawingObserver* observer, bool raster = true);

@@ -141,7 +141,6 @@ void Kernel::gfx_draw(double x, double y) {
 }
 
 void Kernel::draw_to_ndc(double x, double y) {
-  if (line_hook) line_hook(line_hook_context, g.current_x, g.current_y, x, y);
   double x1 = g.current_x, y1 = g.current_y;
   double x2 = x, y2 = y;
   rotate(x1, y1);
@@ -168,7 +167,7 @@ void Kernel::gfx_draw_rel(double dx, double dy) {
 template <class Next>
 void Kernel::draw_rel_chords(int count, Next&& next) {
   double dx, dy;
-  if (line_hook || observer_ || polygon.recording || stroke_pen.active) {
+  if (observer_ || polygon.recording || stroke_pen.active) {
     for (int i = 0; i < count; ++i) {
       next(dx, dy);
       gfx_draw_rel(dx, dy);

@@ -125,10 +125,10 @@ TEST(Polygons, HatchedFillOnTheAnchorGrid) {
   t.start();
   LineRecording rec(t.run.kernel);
   t.interpret();
-  ASSERT_EQ(rec.size(), 3u + 20u);  // the three recorded sides, then the hatching
+  ASSERT_EQ(rec.size(), 20u);  // the hatching alone: the sides went into the polygon
   for (size_t k = 0; k < 20; ++k) {
     const double y = 1079 + 100.0 * static_cast<double>(k);
-    EXPECT_TRUE(line_is(rec[3 + k], 1000, y, 4000 - y, y, 1e-6)) << k;
+    EXPECT_TRUE(line_is(rec[k], 1000, y, 4000 - y, y, 1e-6)) << k;
   }
   // Cross-hatching adds the upright lines, x = 2950, 2850, ..., 1050 (the lines across
   // the angle of 90 run from the right).
@@ -137,10 +137,10 @@ TEST(Polygons, HatchedFillOnTheAnchorGrid) {
   cross.start();
   LineRecording crossed(cross.run.kernel);
   cross.interpret();
-  ASSERT_EQ(crossed.size(), 3u + 20u + 20u);
+  ASSERT_EQ(crossed.size(), 20u + 20u);
   for (size_t k = 0; k < 20; ++k) {
     const double x = 2950 - 100.0 * static_cast<double>(k);
-    EXPECT_TRUE(line_is(crossed[23 + k], x, 1000, x, 4000 - x, 1e-3)) << k;
+    EXPECT_TRUE(line_is(crossed[20 + k], x, 1000, x, 4000 - x, 1e-3)) << k;
   }
   // FP leaves the pen where the polygon left it.
   EXPECT_EQ(t.run.plotter.last_position.x, 1000);

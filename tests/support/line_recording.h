@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "gfx/observer.h"
 
 namespace penscope::testing {
 
@@ -20,17 +21,13 @@ inline std::ostream& operator<<(std::ostream& out, const RecordedLine& l) {
   return out << "(" << l.x1 << "," << l.y1 << ")-(" << l.x2 << "," << l.y2 << ")";
 }
 
-// Records from construction to destruction.
-class LineRecording {
+// Records from construction to destruction, as the kernel's observer: the lines drawn with
+// the pen down in a colour that shows, whether or not they reach the screen. Glyph strokes
+// come as lines too.
+class LineRecording final : public DrawingObserver {
  public:
-  explicit LineRecording(Kernel& kernel) : kernel_(kernel) {
-    kernel.line_hook = &record;
-    kernel.line_hook_context = this;
-  }
-  ~LineRecording() {
-    kernel_.line_hook = nullptr;
-    kernel_.line_hook_context = nullptr;
-  }
+  explicit LineRecording(Kernel& kernel) : kernel_(kernel) { kernel.gfx_set_observer(this); }
+  ~LineRecording() override { kernel_.gfx_set_observer(nullptr); }
   LineRecording(const LineRecording&) = delete;
   LineRecording& operator=(const LineRecording&) = delete;
 
@@ -40,15 +37,20 @@ class LineRecording {
   const RecordedLine& back() const { return lines_.back(); }
   void clear() { lines_.clear(); }
 
- private:
-  static void record(void* context, double x1, double y1, double x2, double y2) {
-    auto* self = static_cast<LineRecording*>(context);
-    const GraphicsState& g = self->kernel_.state();
+  void fill(const FilledArea&, const Rect&) override {}
+  void stroke(const Stroke& s, const Rect&) override {
+    double x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
+    if (kernel_.rotates()) {
+      kernel_.unrotate(x1, y1);
+      kernel_.unrotate(x2, y2);
+    }
+    const GraphicsState& g = kernel_.state();
     auto world_x = [&g](double x) { return (x - g.origin_x) / g.scale_x + g.window_x_min; };
     auto world_y = [&g](double y) { return (y - g.origin_y) / g.scale_y + g.window_y_min; };
-    self->lines_.push_back({world_x(x1), world_y(y1), world_x(x2), world_y(y2)});
+    lines_.push_back({world_x(x1), world_y(y1), world_x(x2), world_y(y2)});
   }
 
+ private:
   Kernel& kernel_;
   std::vector<RecordedLine> lines_;
 };
