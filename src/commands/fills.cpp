@@ -194,7 +194,8 @@ void hatch_rect(Run& run, double x0, double y0, double x1, double y1, double spa
 }
 
 void solid_fill_rect(Run& run, double x0, double y0, double x1, double y1) {
-  // The selected pen's colour, not the kernel's: pen 0 paints the background.
+  // The selected pen's colour, not the kernel's: pen 0 paints the background. The pixel box
+  // of the plot's window, not the kernel's clip (see gfx_fill_rect).
   const PixelBox& box = run.plotter.iw_pixel_box;
   run.kernel.gfx_fill_rect(x0, y0, x1, y1, run.plotter.selected_colour, box.left, box.right, box.bottom, box.top);
 }

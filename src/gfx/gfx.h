@@ -220,7 +220,10 @@ class Kernel {
   void gfx_set_window_clip(double x_min, double x_max, double y_min, double y_max);
   void gfx_clear_window_clip();
   // A solid rectangle of world corners in `colour` (pen 0 paints the background), its rows
-  // within the pixel box given (rows counted upward).
+  // within the pixel box given (rows counted upward). The box is the caller's, not the
+  // drawing clip: the solid fill keeps to the input window within P1-P2, in the pixels it
+  // had when the window was last applied, where lines in default units are cut at the plot
+  // area's edge instead. The two differ there, and pictures keep the difference.
   void gfx_fill_rect(double x0, double y0, double x1, double y1, int16_t colour, int left, int right, int bottom,
                      int top);
 
