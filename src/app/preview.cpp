@@ -281,7 +281,7 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
     std::fprintf(console.err, "penscope: cannot read %s: %s\n", plot_name.c_str(),
                  std::strerror(read_error != 0 ? read_error : EIO));
     // A picture of a plot that failed before drawing anything would look like a result.
-    if (run.kernel.drew) {
+    if (run.kernel.drew()) {
       if (shown->plot_finished(pc.surface(), run.kernel.state().bios_mode)) png.finish();
     } else if (png_wanted)
       png.plot_abandoned();
@@ -292,10 +292,10 @@ int preview_plot(ViewerOptions& options, const PreviewSettings& settings, Clock&
   // A fitted page shows whatever the plot drew; the paper is no cause. Pages left out by
   // --pages may hold what was drawn.
   if (weigh_clipping && settings.pages.every_page()) {
-    if (png_wanted && run.kernel.drew && png.all_blank())
+    if (png_wanted && run.kernel.drew() && png.all_blank())
       hint_off_paper(console.err, plot_name);
     else
-      hint_partly_off_paper(console.err, plot_name, run.kernel.clipped_away, inked.count());
+      hint_partly_off_paper(console.err, plot_name, run.kernel.clipped_away(), inked.count());
   }
   return finish(0);
 }

@@ -106,7 +106,7 @@ void apply_input_window(Run& run, double x1, double x2, double y1, double y2) {
   }
 
   Kernel& k = run.kernel;
-  k.clip_is_plots_window = ps.input_window_on != 0;
+  k.gfx_set_clip_is_plots_window(ps.input_window_on != 0);
   k.gfx_set_clip(x1, x2, y1, y2);
   if (k.clip_limits() == ClipLimits::window_only) {
     apply_window_only(run, given_x1, given_x2, given_y1, given_y2);

@@ -39,21 +39,24 @@ class Kernel {
   // The kernel's state, to read; it changes only through the functions below.
   const GraphicsState& state() const { return g; }
 
-  const StrokeFont* builtin_font;  // the font labels are drawn with
+  // The font labels are drawn with.
+  const StrokeFont& builtin_font() const { return *builtin_font_; }
   Surface* surface = nullptr;  // the screen dev_line writes to; set by gfx_open
   // A line was asked for with a lowered pen in a visible colour, whether or not any of it
   // reached the screen: tells a plot drawn off the paper from one that draws nothing.
-  bool drew = false;
+  bool drew() const { return drew_; }
   // How much of the lines asked for the clip rectangle cut away: their length in pixels
   // (the larger of the two sides), as they would have reached the screen. What a window the
   // plot chose itself (IW) cuts away is not counted: the plot meant to leave it out. Added
   // to on the clipping path only; a line wholly inside costs nothing.
-  double clipped_away = 0;
-  bool clip_is_plots_window = false;
+  double clipped_away() const { return clipped_away_; }
+  // Whether the clip rectangle is a window the plot chose itself (coord says, as it
+  // applies the input window).
+  void gfx_set_clip_is_plots_window(bool plots_window) { clip_is_plots_window_ = plots_window; }
   // Lines, pieces and fill rows painted or gathered so far: a reading offers the screen to
   // its sink after much drawing as well as after many instructions, so that a short plot
   // slow to draw still shows how it goes.
-  uint64_t drawing_done = 0;
+  uint64_t drawing_done() const { return drawing_done_; }
   // Calls `hook` from within the drawing, even in the middle of one instruction, once
   // drawing_done has grown by `every` since the call (or since look_again).
   void watch_drawing(void (*hook)(void*), void* context, uint64_t every) {
@@ -63,7 +66,7 @@ class Kernel {
     look_again();
   }
   // The next call of the hook only after as much drawing again.
-  void look_again() { drawing_look_at_ = drawing_hook_ ? drawing_done + drawing_look_every_ : UINT64_MAX; }
+  void look_again() { drawing_look_at_ = drawing_hook_ ? drawing_done_ + drawing_look_every_ : UINT64_MAX; }
 
   // What sees the lines and areas drawn (observer.h), or null. With `raster` false the
   // kernel draws nothing itself: the observer measures, or writes vectors.
@@ -231,7 +234,12 @@ class Kernel {
   friend struct KernelTestAccess;  // the tests' way to set up a state directly
 
   GraphicsState g;
-  static constexpr double kLongestCountedLine = 1e9;  // pixels; clipped_away stays finite
+  const StrokeFont* builtin_font_;
+  bool drew_ = false;
+  double clipped_away_ = 0;
+  bool clip_is_plots_window_ = false;
+  uint64_t drawing_done_ = 0;
+  static constexpr double kLongestCountedLine = 1e9;  // pixels; clipped_away_ stays finite
   double pixel_length(double x1, double y1, double x2, double y2) const;
   // World displacement -> normalised displacement; held apart from the state so that a loop
   // of displacements keeps it in registers.
@@ -315,10 +323,10 @@ class Kernel {
   // batch, the cap that waits, the step tables.
   std::unique_ptr<RasterRoom> room_;
 
-  // Counts drawing done (drawing_done), calling the watcher's hook when it is due.
+  // Counts drawing done (drawing_done_), calling the watcher's hook when it is due.
   void count_drawing(uint64_t amount) {
-    drawing_done += amount;
-    if (drawing_done >= drawing_look_at_) look_at_drawing();
+    drawing_done_ += amount;
+    if (drawing_done_ >= drawing_look_at_) look_at_drawing();
   }
   void look_at_drawing() {
     drawing_look_at_ = UINT64_MAX;  // the hook, which may draw nothing, sets the next

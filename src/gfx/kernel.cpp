@@ -6,7 +6,7 @@
 namespace penscope {
 
 Kernel::Kernel(const StrokeFont& builtin_font)
-    : builtin_font(&builtin_font), room_(std::make_unique<RasterRoom>()) {}
+    : builtin_font_(&builtin_font), room_(std::make_unique<RasterRoom>()) {}
 Kernel::~Kernel() = default;
 Kernel::Kernel(Kernel&&) noexcept = default;
 Kernel& Kernel::operator=(Kernel&&) noexcept = default;

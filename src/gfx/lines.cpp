@@ -224,7 +224,7 @@ void Kernel::draw_rel_chords(int count, Next&& next) {
     from_y = to_y;
     from_inside = to_inside;
   }
-  if (direct) drew = true;
+  if (direct) drew_ = true;
   g.current_x = x;
   g.current_y = y;
 }
@@ -267,7 +267,7 @@ void Kernel::gfx_move_by(double dx, double dy) {
 
 void Kernel::gfx_line_ndc(double x1, double y1, double x2, double y2) {
   if (g.colour == 0 || g.kernel_pen_down == 0) return;
-  drew = true;
+  drew_ = true;
   if (observer_) {
     observe_line(x1, y1, x2, y2, false);
     if (!raster_) return;
@@ -302,12 +302,12 @@ void Kernel::raster_line(double x1, double y1, double x2, double y2) {
                 pixel_of(d.pixels_per_ndc_y * y2 + d.pixel_y_at_zero + 0.5));
     return;
   }
-  const double whole = clip_is_plots_window ? 0 : pixel_length(x1, y1, x2, y2);
+  const double whole = clip_is_plots_window_ ? 0 : pixel_length(x1, y1, x2, y2);
   if (!clip_line(clip, x1, y1, x2, y2)) {
-    clipped_away += whole;
+    clipped_away_ += whole;
     return;
   }
-  if (!clip_is_plots_window) clipped_away += whole - pixel_length(x1, y1, x2, y2);
+  if (!clip_is_plots_window_) clipped_away_ += whole - pixel_length(x1, y1, x2, y2);
   if (guarded_ && !clip_line(screen_, x1, y1, x2, y2)) return;
   // Pixels are 16-bit, as dev_line takes them; that also keeps the dash walk's sums small.
   styled_line(pixel_of(d.pixels_per_ndc_x * x1 + d.pixel_x_at_zero + 0.5),
@@ -366,7 +366,7 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
   // A page zoomed in: most labels lie far off the screen, each passed over in one test
   // (zoom_bench's BM_ZoomStep/text/16).
   if (guarded_ && !observer_ && off_screen_within(screen_, g.active_clip, points, count)) {
-    for (int i = 1; i < count; ++i) drew |= points[i].stroke;
+    for (int i = 1; i < count; ++i) drew_ |= points[i].stroke;
     return;
   }
   // Solid strokes inside the clip are walked straight into the surface (label_bench's
@@ -425,7 +425,7 @@ void Kernel::walk_inside_path(const DirectWalk& found, const PathPoint* points, 
     x1 = x2;
     y1 = y2;
   }
-  drew |= strokes;
+  drew_ |= strokes;
 }
 
 void Kernel::patterned_line(int px1, int py1, int px2, int py2) {
@@ -439,7 +439,7 @@ void Kernel::patterned_line(int px1, int py1, int px2, int py2) {
 
 void Kernel::gfx_stroke_ndc(double x1, double y1, double x2, double y2) {
   if (g.colour == 0 || g.kernel_pen_down == 0) return;
-  drew = true;
+  drew_ = true;
   if (observer_) {
     observe_line(x1, y1, x2, y2, true);
     if (!raster_) return;

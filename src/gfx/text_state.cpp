@@ -32,7 +32,7 @@ void Kernel::gfx_set_char_size(double height, double width_ratio, double slant) 
   TextState& t = g.text;
   t.width_factor = width_ratio != 0 ? width_ratio * kWidthFactor : kDefaultWidthFactor;
   t.slant_tan = std::tan(in_radians(g, slant));
-  const double f = builtin_font->size_factor;
+  const double f = builtin_font_->size_factor;
   switch (t.size_mode) {
     case 0:
       t.glyph_scale = (height != 0 ? height : kDefaultHeight) * kScalePerHeight * g.default_scale * f;

@@ -26,7 +26,7 @@ class LabelWriter {
       : k_(kernel),
         g_(kernel.state()),
         t_(kernel.state().text),
-        f_(*kernel.builtin_font),
+        f_(kernel.builtin_font()),
         sgn_w_(t_.width_factor < 0 ? -1.0 : 1.0) {}
 
   void write(const unsigned char* text);

@@ -128,11 +128,11 @@ TEST(DeviceTransform, ZoomedFarInUnderThePlottersLimitsLinesAndPathsAreCutAtTheS
   EXPECT_EQ(s.lit(), by_lines.lit());
   EXPECT_GT(s.lit().size(), 100u);
   s.surface.reset(221, 161);
-  s.kernel.drew = false;
+  KernelTestAccess::drew(s.kernel) = false;
   const PathPoint away[] = {{60, 50, false}, {61, 50, true}, {61, 51, true}};
   s.kernel.gfx_path_ndc(away, 3);
   EXPECT_TRUE(s.lit().empty());
-  EXPECT_TRUE(s.kernel.drew);
+  EXPECT_TRUE(s.kernel.drew());
 }
 
 }  // namespace

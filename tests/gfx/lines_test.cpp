@@ -502,7 +502,7 @@ TEST(Paths, DrawWhatTheirStrokesDrawOneByOne) {
         by_line.kernel.gfx_line_ndc(c.points[i - 1].x, c.points[i - 1].y, c.points[i].x, c.points[i].y);
     EXPECT_FALSE(by_line.lit().empty()) << c.name;
     EXPECT_EQ(by_path.lit(), by_line.lit()) << c.name;
-    EXPECT_EQ(by_path.kernel.drew, by_line.kernel.drew) << c.name;
+    EXPECT_EQ(by_path.kernel.drew(), by_line.kernel.drew()) << c.name;
   }
 }
 
@@ -559,7 +559,7 @@ TEST(Paths, RelativeDrawsInTurnDrawWhatEachDraws) {
       EXPECT_FALSE(one_by_one.lit().empty()) << c.name;
     }
     EXPECT_EQ(in_turn.lit(), one_by_one.lit()) << c.name;
-    EXPECT_EQ(in_turn.kernel.drew, one_by_one.kernel.drew) << c.name;
+    EXPECT_EQ(in_turn.kernel.drew(), one_by_one.kernel.drew()) << c.name;
     double x1, y1, x2, y2;
     in_turn.kernel.gfx_where(x1, y1);
     one_by_one.kernel.gfx_where(x2, y2);

@@ -129,7 +129,7 @@ TEST(Observer, WithTheRasterOffNothingIsDrawnAndPagesFrameWhatIsSeen) {
   EXPECT_EQ(s.seen.events, "[][ssf]");
   EXPECT_TRUE(s.seen.strokes[1].ink.wide);
   EXPECT_EQ(s.seen.strokes[1].ink.radius_x, 4);
-  EXPECT_TRUE(s.kernel.drew);
+  EXPECT_TRUE(s.kernel.drew());
 }
 
 // The pieces a stroke's dashes draw, as (x1, y1, x2, y2) in turn.

@@ -125,9 +125,9 @@ TEST(ScanlineFill, ColourZeroIsNoDrawing) {
   Screen s;
   const std::vector<std::vector<PixelPoint>> square = {{{10, 10}, {20, 10}, {20, 20}, {10, 20}}};
   EXPECT_TRUE(s.fill(square, FillRule::even_odd, 0).empty());
-  EXPECT_FALSE(s.kernel.drew);
+  EXPECT_FALSE(s.kernel.drew());
   EXPECT_FALSE(s.fill(square, FillRule::even_odd, 7).empty());
-  EXPECT_TRUE(s.kernel.drew);
+  EXPECT_TRUE(s.kernel.drew());
 }
 
 TEST(ScanlineFill, ManyVerticesAndManyCrossings) {

@@ -238,7 +238,7 @@ TEST(ReadLoop, OffersTheScreenAfterManyInstructionsOrMuchDrawing) {
       bool page_finished(const Surface&, uint8_t) override { return true; }
       bool plot_finished(const Surface&, uint8_t) override { return true; }
       bool drawing(const Surface&, uint8_t) override {
-        if (first_drawn == 0) first_drawn = kernel_.drawing_done;
+        if (first_drawn == 0) first_drawn = kernel_.drawing_done();
         return true;
       }
       uint64_t first_drawn = 0;
@@ -259,14 +259,14 @@ TEST(ReadLoop, OffersTheScreenAfterManyInstructionsOrMuchDrawing) {
       ASSERT_TRUE(start_up(t.run, options));
       // As --fit frames a drawing far larger than the paper: the pen's caps lie within the
       // screen, so no cap covers it whole and none is passed over.
-      DeviceTransform far{t.run.kernel.g.device};
+      DeviceTransform far{t.run.kernel.state().device};
       far.pixels_per_ndc_x /= 40;
       far.pixels_per_ndc_y /= 40;
       far.pixel_x_at_zero = far.pixel_y_at_zero = 1500;
       set_device(t.run, far, ClipLimits::window_only);
       t.interpret();
       EXPECT_GT(looks.first_drawn, 0u) << plot;
-      EXPECT_LT(looks.first_drawn, t.run.kernel.drawing_done) << plot;
+      EXPECT_LT(looks.first_drawn, t.run.kernel.drawing_done()) << plot;
     }
   }
   // A little drawing among few instructions is not enough.

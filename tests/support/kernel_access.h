@@ -8,6 +8,7 @@ namespace penscope {
 
 struct KernelTestAccess {
   static GraphicsState& state(Kernel& k) { return k.g; }
+  static bool& drew(Kernel& k) { return k.drew_; }
 };
 
 inline GraphicsState& writable_state(Kernel& k) { return KernelTestAccess::state(k); }

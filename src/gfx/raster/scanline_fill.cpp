@@ -294,7 +294,7 @@ void Kernel::gfx_fill_polygon(const PolygonVertex* vertices, size_t count, FillR
   }
   if (s.points.empty()) return;
   s.ring_ends.push_back(s.points.size());
-  drew |= paint.colour != 0;  // colour 0 draws nothing, as for lines
+  drew_ |= paint.colour != 0;  // colour 0 draws nothing, as for lines
   // The rings are copied out: filling reuses the scratch space for its edges only.
   fill_pixel_rings(s.points.data(), s.ring_ends.data(), s.ring_ends.size(), rule, paint);
 }
