@@ -48,6 +48,8 @@ class LabelWriter {
 
   // The strokes of a text go to the kernel as paths of up to kPath points, each starting
   // where the one before ended, rather than glyph by glyph: most glyphs are a few strokes.
+  // (label_bench's BM_TextPlotWholeRun: a path a glyph, the 1 MB plot of labels takes 1.16
+  // times the instructions and 1.6 times the mispredicted branches under callgrind.)
   void add(double x, double y, bool stroke) {
     if (n_ == kPath) {
       k_.gfx_path_ndc(path_, n_);
