@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "app/page_files.h"
+#include "core/run.h"
 #include "gfx/observer.h"
 #include "platform/page_sink.h"
 #include "platform/vector_document.h"
