@@ -85,7 +85,7 @@ void Kernel::dev_line(int x1, int y1, int x2, int y2, int16_t colour) {
     // A long level or upright line (hatching, a row of a solid fill) takes the same step at
     // every pixel. Short lines, whose slopes come at random, all take the one walk: a test
     // of the slope for each would cost more than it saves. (run_bench's
-    // BM_GeneratedRun/fills: without this loop the 1 MB plot of fills takes 1.30 times the
+    // BM_GeneratedRun/fills: without this loop the 1 MB plot of fills takes 1.29 times the
     // instructions under callgrind, the 1 MB plot of lines 1.06 times.)
     const int ax = std::abs(x2 - x1), ay = std::abs(y2 - y1);
     if (ax + ay > 16 && (ax == 0 || ay == 0)) {
