@@ -127,6 +127,15 @@ class Kernel {
   // the one before (dx, dy from the reference at first) turned by the angle whose cosine
   // and sine are c and s.
   void gfx_draw_arc_chords(int count, double dx, double dy, double c, double s);
+  // Whether one-pixel lines within `box` (normalised units after the turn) would draw
+  // nothing and cut nothing away, so that a caller may pass them over: on a page zoomed in,
+  // a box wholly to one side of the screen, inside the plotter's limits, with no observer.
+  bool gfx_unseen(const Rect& box) const {
+    if (!guarded_ || observer_) return false;
+    const bool off = box.x_max < screen_.x_min || box.x_min > screen_.x_max || box.y_max < screen_.y_min ||
+                     box.y_min > screen_.y_max;
+    return off && inside(g.active_clip, box.x_min, box.y_min) && inside(g.active_clip, box.x_max, box.y_max);
+  }
   void gfx_move_rel(double dx, double dy);
   void gfx_move_by(double dx, double dy);
   void gfx_line_ndc(double x1, double y1, double x2, double y2);
@@ -272,6 +281,9 @@ class Kernel {
   // The chords of gfx_draw_rel_path and gfx_draw_arc_chords, made by next(dx, dy) in turn.
   template <class Next>
   void draw_rel_chords(int count, Next&& next);
+  // Whether the chords gfx_draw_arc_chords would draw are all unseen (gfx_unseen).
+  bool arc_unseen(int count, double dx, double dy, double c, double s) const;
+  static constexpr int kMaxUnseenChords = 1 << 20;  // bounds the radius's growth by rounding
   // gfx_line_ndc after the observer: clipped, converted to pixels and drawn.
   void raster_line(double x1, double y1, double x2, double y2);
   // The observer's calls (observer.cpp), once per line or area, never inlined into the

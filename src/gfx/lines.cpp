@@ -132,7 +132,9 @@ double Kernel::pixel_length(double x1, double y1, double x2, double y2) const {
   return length < kLongestCountedLine ? length : kLongestCountedLine;
 }
 
-void walk_long_stroke(uint8_t* p, WalkStep step, uint8_t value) { walk(p, step, value); }
+void walk_long_stroke(uint8_t* p, int dx, int dy, ptrdiff_t stride, uint8_t value) {
+  walk(p, WalkStep::of(dx, dy, stride), value);
+}
 
 void Kernel::gfx_draw(double x, double y) {
   g.kernel_pen_down = 1;
@@ -238,7 +240,55 @@ void Kernel::gfx_draw_rel_path(const double* displacements, int count) {
   });
 }
 
+namespace {
+
+// The chord ends' box of an arc: its centre (normalised) plus or minus `reach` across and up,
+// with room for the rounding of the turns (each step's a few units in the last place) and
+// of the sums.
+Rect chord_box(double centre_x, double centre_y, double reach_x, double reach_y) {
+  const double slack_x = (std::fabs(centre_x) + reach_x) * 1e-12, slack_y = (std::fabs(centre_y) + reach_y) * 1e-12;
+  return {centre_x - reach_x - slack_x, centre_x + reach_x + slack_x, centre_y - reach_y - slack_y,
+          centre_y + reach_y + slack_y};
+}
+
+}  // namespace
+
+bool Kernel::arc_unseen(int count, double dx, double dy, double c, double s) const {
+  // A turn that is not one (cosine and sine of no angle) could grow the radius at each step.
+  if (!guarded_ || count <= 0 || count > kMaxUnseenChords || std::fabs(c * c + s * s - 1) > 1e-12) return false;
+  // Lines someone sees one by one, or wide ones, are drawn as they come.
+  if (line_hook || polygon.recording || stroke_pen.active) return false;
+  const double radius = std::sqrt(dx * dx + dy * dy) * (1 + 1e-14 * count);
+  const DisplacementRule rule = displacement_rule();
+  double reach_x = std::fabs(rule.scale_x) * radius, reach_y = std::fabs(rule.scale_y) * radius;
+  double x = g.reference_x, y = g.reference_y;
+  if (rotates()) {
+    rotate(x, y);
+    const double ac = std::fabs(g.rotation_cos), as = std::fabs(g.rotation_sin);
+    const double turned_x = ac * reach_x + as * reach_y, turned_y = as * reach_x + ac * reach_y;
+    reach_x = turned_x;
+    reach_y = turned_y;
+  }
+  return gfx_unseen(chord_box(x, y, reach_x, reach_y));
+}
+
 void Kernel::gfx_draw_arc_chords(int count, double dx, double dy, double c, double s) {
+  if (arc_unseen(count, dx, dy, c, s)) {
+    // An arc wholly off the screen of a page zoomed in (most arcs at a deep zoom) leaves
+    // only its end: the chords are turned as they would be drawn, and nothing else.
+    for (int i = 0; i < count; ++i) {
+      const double turned_dx = dx * c - dy * s;
+      dy = dy * c + dx * s;
+      dx = turned_dx;
+    }
+    g.kernel_pen_down = 1;
+    if (g.colour != 0) drew = true;
+    double e, f;
+    displacement(dx, dy, e, f);
+    g.current_x = g.reference_x + e;
+    g.current_y = g.reference_y + f;
+    return;
+  }
   // Each chord's end made as it is drawn: the arc's loop and the pixel walk are one.
   draw_rel_chords(count, [&](double& chord_dx, double& chord_dy) {
     const double turned_dx = dx * c - dy * s;

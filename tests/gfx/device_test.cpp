@@ -2,8 +2,13 @@
 // a window the plot set and the screen only, dashes and wide pens at the transform's scale.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "coord/coord.h"
 #include "gfx/gfx.h"
 #include "gfx/test_screen.h"
+#include "support/test_support.h"
 
 namespace penscope::testing {
 namespace {
@@ -133,6 +138,68 @@ TEST(DeviceTransform, ZoomedFarInUnderThePlottersLimitsLinesAndPathsAreCutAtTheS
   s.kernel.gfx_path_ndc(away, 3);
   EXPECT_TRUE(s.lit().empty());
   EXPECT_TRUE(s.kernel.drew());
+}
+
+// Sees every line and area, and so makes the kernel draw each one as it comes.
+class Watching final : public DrawingObserver {
+ public:
+  void stroke(const Stroke&, const Rect&) override {}
+  void fill(const FilledArea&, const Rect&) override {}
+};
+
+// What a plot leaves on a VGA screen zoomed `zoom` times about the pixel (x, y), under the
+// plotter's limits: the pixels, and the kernel's pen and tallies.
+struct ZoomedResult {
+  std::vector<uint8_t> pixels;
+  double x, y;
+  bool drew;
+  double clipped_away;
+};
+
+ZoomedResult draw_zoomed(const std::string& plot, double zoom, double x, double y, bool watched) {
+  TestRun t(plot);
+  EXPECT_TRUE(t.start());
+  const DeviceTransform own = t.kernel.screen_device();
+  set_device(t.run, {own.pixels_per_ndc_x * zoom, own.pixels_per_ndc_y * zoom, x * (1 - zoom), y * (1 - zoom)},
+             ClipLimits::plotter);
+  Watching watching;
+  if (watched) t.kernel.gfx_set_observer(&watching);
+  t.interpret();
+  const std::vector<uint8_t>& surface = t.pc.surface().pixels();
+  return {surface, t.kernel.g.current_x, t.kernel.g.current_y, t.kernel.drew, t.kernel.clipped_away};
+}
+
+TEST(DeviceTransform, ZoomedInWhatLiesOffTheScreenIsPassedOverLeavingAllAsDrawingItWould) {
+  // Arcs and labels wholly off the screen, across it, across the paper's edge and beyond it,
+  // turned, scaled and in a window; each plot ends where its last arc or label left the pen.
+  const std::string plots[] = {
+      "IN;SP1;PA1000,1000;CI800;PA9000,6000;CI2000,1;PA5000,3000;PD;AA5000,2000,270;PU;",
+      "IN;SP1;PA9800,7300;CI900;PA-400,-400;CI600;PA5000,4000;PD;AR3000,-500,-123;",
+      "IN;SP1;PA3000,3000;PD;AT4000,3500,5000,2000;PU;PA200,200;PD;AT8000,7000,9000,200;",
+      "IN;SP2;RO90;PA1000,1000;CI800;PA4000,2500;CI1500;PA6000,4000;PD;AR-700,300,200;",
+      "IN;SP1;SC0,100,0,100;PA50,50;CI10;PA20,20;PD;AR30,0,90;PU;PA90,10;CI3;",
+      "IN;SP1;IW2000,2000,6000,5000;PA3000,3000;CI1500;PA8000,1000;CI3000;",
+      "IN;SP1;LT2;PA3000,2000;CI700;LT;CT1;PA7000,5000;CI900,0.5;CI50,2;",
+      "IN;SP1;PA200,200;LBleft of the screen\r\nand below it\3;PA6000,5000;LBin the middle\3",
+      "IN;SP1;SI1,2;DI1,1;PA9500,7000;LBpast the paper's edge\3;SL1;DI0,1;PA7000,300;LBup\nthe page\3",
+      "IN;SP2;RO90;SI0.5,0.8;LO5;PA2000,6000;LBturned\b\bed\3;PA5000,4000;ES2,1;LBspaced\3",
+      "IN;SP1;PA4000,3000;CI1e9;PA1e12,5;CI5;AA4000,4000,1e9;PA5000,5000;CI0;",
+  };
+  struct Frame {
+    double zoom, x, y;
+  };
+  const Frame frames[] = {{4, 320, 240}, {16, 100, 400}, {64, 600, 50}, {1000, 300, 300}};
+  for (const std::string& plot : plots)
+    for (const Frame& f : frames) {
+      SCOPED_TRACE(plot + " zoomed " + std::to_string(f.zoom));
+      const ZoomedResult passed = draw_zoomed(plot, f.zoom, f.x, f.y, false);
+      const ZoomedResult drawn = draw_zoomed(plot, f.zoom, f.x, f.y, true);
+      EXPECT_TRUE(passed.pixels == drawn.pixels);
+      EXPECT_EQ(passed.x, drawn.x);
+      EXPECT_EQ(passed.y, drawn.y);
+      EXPECT_EQ(passed.drew, drawn.drew);
+      EXPECT_EQ(passed.clipped_away, drawn.clipped_away);
+    }
 }
 
 }  // namespace

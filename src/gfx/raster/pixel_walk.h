@@ -84,9 +84,10 @@ inline void walk(uint8_t* p, const WalkStep& step, uint8_t value) {
   *q = value;
 }
 
-// The walk of a stroke too long for the step tables below, kept out of line: a path's own
-// loop then keeps all it needs in registers.
-[[gnu::noinline]] void walk_long_stroke(uint8_t* p, WalkStep step, uint8_t value);
+// The walk of a stroke of dx, dy too long for the step tables below, kept out of line: a
+// path's own loop then keeps all it needs in registers. Its step is made there too: passed
+// in, it would go through memory.
+[[gnu::noinline]] void walk_long_stroke(uint8_t* p, int dx, int dy, ptrdiff_t stride, uint8_t value);
 
 // Every step of kReach pixels or less each way (kReach - 1 to the right and up), as the
 // offsets of the pixels of its line from the first for one row stride, walked as `walk`

@@ -148,7 +148,7 @@ struct DirectWalk {
       for (int n = 0; n < MediumSteps::kStores; ++n) p[offsets[n]] = value;
       return p + offsets[MediumSteps::kStores - 1];
     }
-    walk_long_stroke(p, WalkStep::of(dx, dy, stride), value);
+    walk_long_stroke(p, dx, dy, stride, value);
     return p + dx - static_cast<ptrdiff_t>(dy) * stride;
   }
 };
