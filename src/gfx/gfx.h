@@ -45,6 +45,8 @@ class Kernel {
   // A line was asked for with a lowered pen in a visible colour, whether or not any of it
   // reached the screen: tells a plot drawn off the paper from one that draws nothing.
   bool drew() const { return drew_; }
+  // A line passed over unseen by a caller (see gfx_unseen): the plot drew all the same.
+  void gfx_note_drew() { drew_ = true; }
   // How much of the lines asked for the clip rectangle cut away: their length in pixels
   // (the larger of the two sides), as they would have reached the screen. What a window the
   // plot chose itself (IW) cuts away is not counted: the plot meant to leave it out. Added
@@ -131,10 +133,16 @@ class Kernel {
   // nothing and cut nothing away, so that a caller may pass them over: on a page zoomed in,
   // a box wholly to one side of the screen, inside the plotter's limits, with no observer.
   bool gfx_unseen(const Rect& box) const {
-    if (!guarded_ || observer_) return false;
+    if (!gfx_may_pass_over()) return false;
     const bool off = box.x_max < screen_.x_min || box.x_min > screen_.x_max || box.y_max < screen_.y_min ||
                      box.y_min > screen_.y_max;
     return off && inside(g.active_clip, box.x_min, box.y_min) && inside(g.active_clip, box.x_max, box.y_max);
+  }
+  // Whether gfx_unseen may be true of any box now.
+  bool gfx_may_pass_over() const { return guarded_ && !observer_; }
+  // Whether `box` lies wholly on the screen, where nothing of it can be unseen.
+  bool gfx_on_screen(const Rect& box) const {
+    return inside(screen_, box.x_min, box.y_min) && inside(screen_, box.x_max, box.y_max);
   }
   void gfx_move_rel(double dx, double dy);
   void gfx_move_by(double dx, double dy);

@@ -17,6 +17,13 @@ inline constexpr uint8_t kGlyphLast = 0x80;      // bit 7: last vertex of the gl
 inline constexpr uint8_t kGlyphStrokeLast = 0xFF;
 inline constexpr uint8_t kGlyphMoveLast = 0xFE;
 
+// The box every vertex of a font's glyphs lies in, in font units; a font that leaves it
+// unknown has its labels stroked wherever they lie.
+struct GlyphBounds {
+  bool known = false;
+  int16_t x_min = 0, x_max = 0, y_min = 0, y_max = 0;
+};
+
 // A read-only stroke font. Glyph c is vertex_table[c] / flag_table[c], parallel lists that
 // end at the first flag with bit 7 set. A glyph whose first flag is 0xFF is undefined.
 struct StrokeFont {
@@ -33,6 +40,7 @@ struct StrokeFont {
   double line_pitch_vertical;
   double line_pitch_horizontal;
   double size_factor;
+  GlyphBounds bounds = {};
 };
 
 }  // namespace penscope

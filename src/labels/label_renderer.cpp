@@ -41,7 +41,23 @@ class LabelWriter {
     return f_.flag_table[c][0] != kGlyphStrokeLast;
   }
   void line(const unsigned char* first, int n, int k);
+  // Where the glyphs of a line are seen on a page zoomed in: none of them, all of them
+  // (or the page is not zoomed), or some, which each glyph's own box then tells.
+  enum class Sight { none, all, some };
+  // The box around the glyph origins of the n characters from `first`, laid out from the
+  // current point, and how far a glyph reaches from its origin (normalised units, after the
+  // frame's turn); `all` when the font does not say how far its glyphs reach.
+  Sight sight_of_line(const unsigned char* first, int n, double y_origin);
+  bool glyph_unseen() const;
   void glyph(unsigned c, double y_origin);
+  // A glyph passed over unseen still counts as drawn when it has a stroke.
+  void pass_over(unsigned c) {
+    if (k_.drew() || g_.colour == 0) return;
+    for (const uint8_t* flag = f_.flag_table[c];; ++flag) {
+      if (*flag & kGlyphStroke) k_.gfx_note_drew();
+      if (*flag & kGlyphLast) return;
+    }
+  }
   void advance(double distance) { shift(t_.text_dir_cos * distance, t_.text_dir_sin * distance); }
   // The kernel's current point moved by (dx, dy).
   void shift(double dx, double dy) { k_.gfx_set_current_ndc(g_.current_x + dx, g_.current_y + dy); }
@@ -62,6 +78,8 @@ class LabelWriter {
     k_.gfx_path_ndc(path_, n_);
     n_ = 0;
   }
+
+  double reach_x_ = 0, reach_y_ = 0;  // of the line's glyphs from their origins, see sight_of_line
 
   static constexpr int kPath = 256;
   PathPoint path_[kPath];
@@ -131,10 +149,15 @@ void LabelWriter::line(const unsigned char* first, int n, int k) {
   const int row = (origin - 1) % 3;
   const double y_origin = row == 0 ? f_.origin_y_bottom : row == 1 ? f_.origin_y_middle : f_.origin_y_top;
 
+  // On a page zoomed in most lines of text lie off the screen: they only move the pen.
+  const Sight sight = sight_of_line(first, n, y_origin);
   for (int i = 0; i < n; ++i) {
     const unsigned c = first[i];
     if (drawn(c)) {
-      glyph(c, y_origin);
+      if (sight == Sight::none || (sight == Sight::some && glyph_unseen()))
+        pass_over(c);
+      else
+        glyph(c, y_origin);
       advance(t_.char_advance);
     } else if (c == kBackspace && t_.transparent_data == 0) {
       advance(-t_.char_advance);
@@ -142,6 +165,59 @@ void LabelWriter::line(const unsigned char* first, int n, int k) {
     // Anything else (carriage return, other control codes, the line feed that ends the
     // line, undefined glyphs) neither draws nor advances.
   }
+}
+
+LabelWriter::Sight LabelWriter::sight_of_line(const unsigned char* first, int n, double y_origin) {
+  const GlyphBounds& b = f_.bounds;
+  if (!b.known || !k_.gfx_may_pass_over()) return Sight::all;
+  // How far a glyph reaches from its origin, as glyph() places its vertices.
+  const double sx = std::fabs(t_.glyph_scale * t_.width_factor), sy = std::fabs(t_.glyph_scale);
+  const double across = std::max(std::abs(b.x_min), std::abs(b.x_max)) * sx;
+  const double up = std::max(std::fabs(b.y_min - y_origin), std::fabs(b.y_max - y_origin)) * sy;
+  const double u = across + up * std::fabs(t_.slant_tan);
+  const double gc = std::fabs(t_.glyph_cos), gs = std::fabs(t_.glyph_sin);
+  double reach_x = u * gc + up * gs, reach_y = u * gs + up * gc;
+  // The origins lie on the line of advances from the current point, from the most
+  // backspaces taken back to the most characters gone forward.
+  int steps = 0, least = 0, most = 0;
+  for (int i = 0; i < n; ++i) {
+    const unsigned c = first[i];
+    if (drawn(c))
+      ++steps;
+    else if (c == kBackspace && t_.transparent_data == 0)
+      --steps;
+    least = std::min(least, steps);
+    most = std::max(most, steps);
+  }
+  const double step_x = t_.text_dir_cos * t_.char_advance, step_y = t_.text_dir_sin * t_.char_advance;
+  const double x0 = g_.current_x + least * step_x, x1 = g_.current_x + most * step_x;
+  const double y0 = g_.current_y + least * step_y, y1 = g_.current_y + most * step_y;
+  double centre_x = (x0 + x1) / 2, centre_y = (y0 + y1) / 2;
+  double half_x = std::fabs(x1 - x0) / 2, half_y = std::fabs(y1 - y0) / 2;
+  if (g_.frame_turn != 0) {
+    k_.rotate(centre_x, centre_y);
+    const double rc = std::fabs(g_.rotation_cos), rs = std::fabs(g_.rotation_sin);
+    const double turned_reach_x = rc * reach_x + rs * reach_y, turned_reach_y = rs * reach_x + rc * reach_y;
+    const double turned_half_x = rc * half_x + rs * half_y, turned_half_y = rs * half_x + rc * half_y;
+    reach_x = turned_reach_x;
+    reach_y = turned_reach_y;
+    half_x = turned_half_x;
+    half_y = turned_half_y;
+  }
+  // Room for the rounding of the advances, one after another, and of each vertex.
+  const double slack = (std::fabs(centre_x) + std::fabs(centre_y) + half_x + half_y + reach_x + reach_y) * 1e-12 * (n + 8);
+  reach_x_ = reach_x + slack;
+  reach_y_ = reach_y + slack;
+  const double whole_x = half_x + reach_x_, whole_y = half_y + reach_y_;
+  const Rect box{centre_x - whole_x, centre_x + whole_x, centre_y - whole_y, centre_y + whole_y};
+  if (k_.gfx_unseen(box)) return Sight::none;
+  return k_.gfx_on_screen(box) ? Sight::all : Sight::some;
+}
+
+bool LabelWriter::glyph_unseen() const {
+  double x = g_.current_x, y = g_.current_y;
+  if (g_.frame_turn != 0) k_.rotate(x, y);
+  return k_.gfx_unseen({x - reach_x_, x + reach_x_, y - reach_y_, y + reach_y_});
 }
 
 // One glyph with its origin on the current point, which it leaves where it was. The slant

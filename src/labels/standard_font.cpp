@@ -231,6 +231,17 @@ constexpr std::array<const T*, kCodeCount> glyph_starts(const T (&list)[kVertexC
   return table;
 }
 
+constexpr GlyphBounds bounds_of(const DecodedFont& font) {
+  GlyphBounds box{true, font.vertex[0].x, font.vertex[0].x, font.vertex[0].y, font.vertex[0].y};
+  for (const GlyphVertex& v : font.vertex) {
+    box.x_min = v.x < box.x_min ? v.x : box.x_min;
+    box.x_max = v.x > box.x_max ? v.x : box.x_max;
+    box.y_min = v.y < box.y_min ? v.y : box.y_min;
+    box.y_max = v.y > box.y_max ? v.y : box.y_max;
+  }
+  return box;
+}
+
 constexpr auto kVertexTable = glyph_starts(kDecoded.vertex);
 constexpr auto kFlagTable = glyph_starts(kDecoded.flag);
 
@@ -248,6 +259,7 @@ constexpr StrokeFont kStandardFont = {
     9.0,   // line_pitch_vertical
     15.0,  // line_pitch_horizontal
     1.0,   // size_factor
+    bounds_of(kDecoded),
 };
 
 }  // namespace
