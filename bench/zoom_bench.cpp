@@ -1,6 +1,7 @@
 // The window's zoom: one page of a 10 MB generated plot drawn anew at 1280 x 960 through a
 // zoomed frame, read from its file as the window reads it (the time from a zoom step to its
-// picture, less the showing). Beside it, the whole page as the plain screen draws it.
+// picture, less the showing). Zoomed 4096 times next to nothing is on the screen: the cost
+// of reading the plot and passing over its drawing, which every zoom step pays.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -55,9 +56,9 @@ void BM_ZoomStep(benchmark::State& state, const char* kind) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(std::filesystem::file_size(file)));
 }
-BENCHMARK_CAPTURE(BM_ZoomStep, lines, "lines")->Arg(2)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZoomStep, curves, "curves")->Arg(2)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ZoomStep, text, "text")->Arg(2)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZoomStep, lines, "lines")->Arg(2)->Arg(16)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZoomStep, curves, "curves")->Arg(2)->Arg(16)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZoomStep, text, "text")->Arg(2)->Arg(16)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
