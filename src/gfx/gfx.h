@@ -289,6 +289,14 @@ class Kernel {
   // The chords of gfx_draw_rel_path and gfx_draw_arc_chords, made by next(dx, dy) in turn.
   template <class Next>
   void draw_rel_chords(int count, Next&& next);
+  // Whether a line wholly to one side of the screen within the plotter's limits, which
+  // raster_line passes over.
+  bool line_unseen(double x1, double y1, double x2, double y2) const {
+    const Rect& s = screen_;
+    const bool off = (x1 < s.x_min && x2 < s.x_min) || (x1 > s.x_max && x2 > s.x_max) ||
+                     (y1 < s.y_min && y2 < s.y_min) || (y1 > s.y_max && y2 > s.y_max);
+    return guarded_ && off && inside(g.active_clip, x1, y1) && inside(g.active_clip, x2, y2);
+  }
   // Whether the chords gfx_draw_arc_chords would draw are all unseen (gfx_unseen).
   bool arc_unseen(int count, double dx, double dy, double c, double s) const;
   static constexpr int kMaxUnseenChords = 1 << 20;  // bounds the radius's growth by rounding

@@ -197,6 +197,7 @@ void Kernel::draw_rel_chords(int count, Next&& next) {
   else
     found = DirectWalk::none();
   const DirectWalk walk = found;
+  bool passed_over = false;  // a chord unseen, which the plot drew all the same
   bool from_inside = inside(walk.clip, from_x, from_y);
   int x1 = from_inside ? walk.column(from_x) : 0, y1 = from_inside ? walk.row(from_y) : 0;
   uint8_t* at = from_inside ? walk.at(x1, y1) : nullptr;  // the pixel at x1, y1
@@ -219,6 +220,8 @@ void Kernel::draw_rel_chords(int count, Next&& next) {
       }
       x1 = x2;
       y1 = y2;
+    } else if (line_unseen(from_x, from_y, to_x, to_y)) {
+      passed_over = true;  // most chords of a large circle on a page zoomed in
     } else {
       gfx_line_ndc(from_x, from_y, to_x, to_y);
     }
@@ -226,7 +229,7 @@ void Kernel::draw_rel_chords(int count, Next&& next) {
     from_y = to_y;
     from_inside = to_inside;
   }
-  if (direct) drew_ = true;
+  if (direct || (passed_over && g.colour != 0)) drew_ = true;
   g.current_x = x;
   g.current_y = y;
 }
