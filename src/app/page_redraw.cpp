@@ -86,6 +86,8 @@ class RedrawnPage final : public PageSink {
     run_ = &run;
     // Clipped as the page was: by the plotter's limits, or under --fit by the plot's window.
     set_device(run, redraw_.frame, redraw_.source->fitted() ? ClipLimits::window_only : ClipLimits::plotter);
+    // What fell off the paper was said at the first reading.
+    run.kernel.gfx_count_clipped(false);
     draw_only_the_page();
   }
   bool page_finished(const Surface& surface, uint8_t) override {

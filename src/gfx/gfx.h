@@ -55,6 +55,10 @@ class Kernel {
   // Whether the clip rectangle is a window the plot chose itself (coord says, as it
   // applies the input window).
   void gfx_set_clip_is_plots_window(bool plots_window) { clip_is_plots_window_ = plots_window; }
+  // Whether clipped_away is wanted. A page drawn anew, whose first reading said what fell off
+  // the paper, leaves it uncounted: a line that cannot reach the screen is then passed over
+  // whether or not the limits cut it too.
+  void gfx_count_clipped(bool count) { count_clipped_ = count; }
   // Lines, pieces and fill rows painted or gathered so far: a reading offers the screen to
   // its sink after much drawing as well as after many instructions, so that a short plot
   // slow to draw still shows how it goes.
@@ -130,13 +134,15 @@ class Kernel {
   // and sine are c and s.
   void gfx_draw_arc_chords(int count, double dx, double dy, double c, double s);
   // Whether one-pixel lines within `box` (normalised units after the turn) would draw
-  // nothing and cut nothing away, so that a caller may pass them over: on a page zoomed in,
-  // a box wholly to one side of the screen, inside the plotter's limits, with no observer.
+  // nothing and cut nothing away that is counted, so that a caller may pass them over: on a
+  // page zoomed in, a box wholly to one side of the screen, inside the plotter's limits
+  // (unless clipped_away is not counted), with no observer.
   bool gfx_unseen(const Rect& box) const {
     if (!gfx_may_pass_over()) return false;
     const bool off = box.x_max < screen_.x_min || box.x_min > screen_.x_max || box.y_max < screen_.y_min ||
                      box.y_min > screen_.y_max;
-    return off && inside(g.active_clip, box.x_min, box.y_min) && inside(g.active_clip, box.x_max, box.y_max);
+    return off && (!count_clipped_ || (inside(g.active_clip, box.x_min, box.y_min) &&
+                                      inside(g.active_clip, box.x_max, box.y_max)));
   }
   // Whether gfx_unseen may be true of any box now.
   bool gfx_may_pass_over() const { return guarded_ && !observer_; }
@@ -254,6 +260,7 @@ class Kernel {
   const StrokeFont* builtin_font_;
   bool drew_ = false;
   double clipped_away_ = 0;
+  bool count_clipped_ = true;
   bool clip_is_plots_window_ = false;
   uint64_t drawing_done_ = 0;
   static constexpr double kLongestCountedLine = 1e9;  // pixels; clipped_away_ stays finite
@@ -289,13 +296,13 @@ class Kernel {
   // The chords of gfx_draw_rel_path and gfx_draw_arc_chords, made by next(dx, dy) in turn.
   template <class Next>
   void draw_rel_chords(int count, Next&& next);
-  // Whether a line wholly to one side of the screen within the plotter's limits, which
-  // raster_line passes over.
+  // Whether a line lies wholly to one side of the screen within the plotter's limits (or
+  // clipped_away is not counted): raster_line draws nothing of it.
   bool line_unseen(double x1, double y1, double x2, double y2) const {
     const Rect& s = screen_;
     const bool off = (x1 < s.x_min && x2 < s.x_min) || (x1 > s.x_max && x2 > s.x_max) ||
                      (y1 < s.y_min && y2 < s.y_min) || (y1 > s.y_max && y2 > s.y_max);
-    return guarded_ && off && inside(g.active_clip, x1, y1) && inside(g.active_clip, x2, y2);
+    return guarded_ && off && (!count_clipped_ || (inside(g.active_clip, x1, y1) && inside(g.active_clip, x2, y2)));
   }
   // Whether the chords gfx_draw_arc_chords would draw are all unseen (gfx_unseen).
   bool arc_unseen(int count, double dx, double dy, double c, double s) const;

@@ -398,9 +398,8 @@ bool Kernel::direct_walk(DirectWalk& walk) {
 
 namespace {
 
-// Whether a path lies wholly inside `limits` and wholly to one side of `screen`: none of it
-// is drawn, nor cut away by the limits.
-bool off_screen_within(const Rect& screen, const Rect& limits, const PathPoint* points, int count) {
+// The box a path's points lie in.
+Rect path_box(const PathPoint* points, int count) {
   double x_min = points[0].x, x_max = x_min, y_min = points[0].y, y_max = y_min;
   for (int i = 1; i < count; ++i) {
     x_min = std::min(x_min, points[i].x);
@@ -408,8 +407,7 @@ bool off_screen_within(const Rect& screen, const Rect& limits, const PathPoint* 
     y_min = std::min(y_min, points[i].y);
     y_max = std::max(y_max, points[i].y);
   }
-  const bool off = x_max < screen.x_min || x_min > screen.x_max || y_max < screen.y_min || y_min > screen.y_max;
-  return off && inside(limits, x_min, y_min) && inside(limits, x_max, y_max);
+  return {x_min, x_max, y_min, y_max};
 }
 
 }  // namespace
@@ -418,7 +416,7 @@ void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
   if (count < 2 || g.colour == 0 || g.kernel_pen_down == 0) return;
   // A page zoomed in: most labels lie far off the screen, each passed over in one test
   // (zoom_bench's BM_ZoomStep/text/16).
-  if (guarded_ && !observer_ && off_screen_within(screen_, g.active_clip, points, count)) {
+  if (gfx_may_pass_over() && gfx_unseen(path_box(points, count))) {
     for (int i = 1; i < count; ++i) drew_ |= points[i].stroke;
     return;
   }

@@ -148,7 +148,8 @@ class Watching final : public DrawingObserver {
 };
 
 // What a plot leaves on a VGA screen zoomed `zoom` times about the pixel (x, y), under the
-// plotter's limits: the pixels, and the kernel's pen and tallies.
+// plotter's limits: the pixels, and the kernel's pen and tallies. Watched, the kernel draws
+// every line as it comes; with `counted` off it need not count what the limits cut away.
 struct ZoomedResult {
   std::vector<uint8_t> pixels;
   double x, y;
@@ -156,9 +157,10 @@ struct ZoomedResult {
   double clipped_away;
 };
 
-ZoomedResult draw_zoomed(const std::string& plot, double zoom, double x, double y, bool watched) {
+ZoomedResult draw_zoomed(const std::string& plot, double zoom, double x, double y, bool watched, bool counted) {
   TestRun t(plot);
   EXPECT_TRUE(t.start());
+  t.kernel.count_clipped = counted;
   const DeviceTransform own = t.kernel.screen_device();
   set_device(t.run, {own.pixels_per_ndc_x * zoom, own.pixels_per_ndc_y * zoom, x * (1 - zoom), y * (1 - zoom)},
              ClipLimits::plotter);
@@ -190,16 +192,19 @@ TEST(DeviceTransform, ZoomedInWhatLiesOffTheScreenIsPassedOverLeavingAllAsDrawin
   };
   const Frame frames[] = {{4, 320, 240}, {16, 100, 400}, {64, 600, 50}, {1000, 300, 300}};
   for (const std::string& plot : plots)
-    for (const Frame& f : frames) {
-      SCOPED_TRACE(plot + " zoomed " + std::to_string(f.zoom));
-      const ZoomedResult passed = draw_zoomed(plot, f.zoom, f.x, f.y, false);
-      const ZoomedResult drawn = draw_zoomed(plot, f.zoom, f.x, f.y, true);
-      EXPECT_TRUE(passed.pixels == drawn.pixels);
-      EXPECT_EQ(passed.x, drawn.x);
-      EXPECT_EQ(passed.y, drawn.y);
-      EXPECT_EQ(passed.drew, drawn.drew);
-      EXPECT_EQ(passed.clipped_away, drawn.clipped_away);
-    }
+    for (const Frame& f : frames)
+      for (const bool counted : {true, false}) {
+        SCOPED_TRACE(plot + " zoomed " + std::to_string(f.zoom) + (counted ? "" : ", uncounted"));
+        const ZoomedResult passed = draw_zoomed(plot, f.zoom, f.x, f.y, false, counted);
+        const ZoomedResult drawn = draw_zoomed(plot, f.zoom, f.x, f.y, true, true);
+        EXPECT_TRUE(passed.pixels == drawn.pixels);
+        EXPECT_EQ(passed.x, drawn.x);
+        EXPECT_EQ(passed.y, drawn.y);
+        EXPECT_EQ(passed.drew, drawn.drew);
+        if (counted) {
+          EXPECT_EQ(passed.clipped_away, drawn.clipped_away);
+        }
+      }
 }
 
 }  // namespace
