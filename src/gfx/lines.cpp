@@ -257,8 +257,9 @@ Rect chord_box(double centre_x, double centre_y, double reach_x, double reach_y)
 }  // namespace
 
 bool Kernel::arc_unseen(int count, double dx, double dy, double c, double s) const {
-  // A turn that is not one (cosine and sine of no angle) could grow the radius at each step.
-  if (!guarded_ || count <= 0 || count > kMaxUnseenChords || std::fabs(c * c + s * s - 1) > 1e-12) return false;
+  // A turn that is not one (cosine and sine of no angle) could grow the radius at each step;
+  // one that is grows it by a few units in the last place at most, allowed for below.
+  if (!guarded_ || count <= 0 || count > kMaxUnseenChords || std::fabs(c * c + s * s - 1) > 4e-15) return false;
   // Lines someone sees one by one, or wide ones, are drawn as they come.
   if (line_hook || polygon.recording || stroke_pen.active) return false;
   const double radius = std::sqrt(dx * dx + dy * dy) * (1 + 1e-14 * count);
