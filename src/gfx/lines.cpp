@@ -345,8 +345,8 @@ void Kernel::raster_line(double x1, double y1, double x2, double y2) {
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   if (guarded_ && inside(clip, x1, y1) && inside(clip, x2, y2)) {
     // Within the limits, past the screen's edge (a page zoomed in): nothing is cut away from
-    // the drawing, and a line wholly off the screen is passed over at once; most strokes of
-    // zoom_bench's BM_ZoomStep/text/16 take this path.
+    // the drawing, and a line wholly off the screen is passed over at once (the strokes of
+    // glyphs and chords across the screen's edge).
     if (std::max(x1, x2) < screen_.x_min || std::min(x1, x2) > screen_.x_max || std::max(y1, y2) < screen_.y_min ||
         std::min(y1, y2) > screen_.y_max || !clip_line(screen_, x1, y1, x2, y2))
       return;
@@ -415,8 +415,8 @@ Rect path_box(const PathPoint* points, int count) {
 
 void Kernel::gfx_path_ndc(const PathPoint* points, int count) {
   if (count < 2 || g.colour == 0 || g.kernel_pen_down == 0) return;
-  // A page zoomed in: most labels lie far off the screen, each passed over in one test
-  // (zoom_bench's BM_ZoomStep/text/16).
+  // A page zoomed in: a path wholly off the screen is passed over in one test (the label
+  // writer passes over most such text before it is a path, where its font's bounds are known).
   if (gfx_may_pass_over() && gfx_unseen(path_box(points, count))) {
     for (int i = 1; i < count; ++i) drew_ |= points[i].stroke;
     return;

@@ -205,7 +205,8 @@ LabelWriter::Sight LabelWriter::sight_of_line(const unsigned char* first, int n,
     half_y = turned_half_y;
   }
   // Room for the rounding of the advances, one after another, and of each vertex.
-  const double slack = (std::fabs(centre_x) + std::fabs(centre_y) + half_x + half_y + reach_x + reach_y) * 1e-12 * (n + 8);
+  const double size = std::fabs(centre_x) + std::fabs(centre_y) + half_x + half_y + reach_x + reach_y;
+  const double slack = size * 1e-12 * (n + 8);
   reach_x_ = reach_x + slack;
   reach_y_ = reach_y + slack;
   const double whole_x = half_x + reach_x_, whole_y = half_y + reach_y_;
