@@ -144,6 +144,10 @@ class Kernel {
     return off && (!count_clipped_ || (inside(g.active_clip, box.x_min, box.y_min) &&
                                       inside(g.active_clip, box.x_max, box.y_max)));
   }
+  // Whether one-pixel lines within `box` (as for gfx_unseen) in the pen's colour would only
+  // paint pixels that already hold it, on a page drawn anew (count_clipped off): the surface
+  // is covered in that ink there, as a dense plot zoomed in leaves it (ink_cover.cpp).
+  bool gfx_covered(const Rect& box);
   // Whether gfx_unseen may be true of any box now.
   bool gfx_may_pass_over() const { return guarded_ && !observer_; }
   // Whether `box` lies wholly on the screen, where nothing of it can be unseen.
@@ -304,8 +308,9 @@ class Kernel {
                      (y1 < s.y_min && y2 < s.y_min) || (y1 > s.y_max && y2 > s.y_max);
     return guarded_ && off && (!count_clipped_ || (inside(g.active_clip, x1, y1) && inside(g.active_clip, x2, y2)));
   }
-  // Whether the chords gfx_draw_arc_chords would draw are all unseen (gfx_unseen).
-  bool arc_unseen(int count, double dx, double dy, double c, double s) const;
+  // Whether the chords gfx_draw_arc_chords would draw are all unseen (gfx_unseen) or
+  // covered (gfx_covered).
+  bool arc_unseen(int count, double dx, double dy, double c, double s);
   static constexpr int kMaxUnseenChords = 1 << 20;  // bounds the radius's growth by rounding
   // gfx_line_ndc after the observer: clipped, converted to pixels and drawn.
   void raster_line(double x1, double y1, double x2, double y2);
@@ -411,6 +416,7 @@ class Kernel {
   void note_fill(const PaintKey& key, uint64_t op, bool covered, int left, int right, int bottom, int top);
   // Any other write in `ink`: only a memo of solid fills in that ink stays true.
   void note_write(uint8_t ink);
+  void note_fill_write();
   static int64_t box_area(int left, int right, int bottom, int top) {
     return static_cast<int64_t>(right - left + 1) * (top - bottom + 1);
   }

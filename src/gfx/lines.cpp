@@ -256,7 +256,7 @@ Rect chord_box(double centre_x, double centre_y, double reach_x, double reach_y)
 
 }  // namespace
 
-bool Kernel::arc_unseen(int count, double dx, double dy, double c, double s) const {
+bool Kernel::arc_unseen(int count, double dx, double dy, double c, double s) {
   // A turn that is not one (cosine and sine of no angle) could grow the radius at each step;
   // one that is grows it by a few units in the last place at most, allowed for below.
   if (!guarded_ || count <= 0 || count > kMaxUnseenChords || std::fabs(c * c + s * s - 1) > 4e-15) return false;
@@ -273,7 +273,8 @@ bool Kernel::arc_unseen(int count, double dx, double dy, double c, double s) con
     reach_x = turned_x;
     reach_y = turned_y;
   }
-  return gfx_unseen(chord_box(x, y, reach_x, reach_y));
+  const Rect box = chord_box(x, y, reach_x, reach_y);
+  return gfx_unseen(box) || gfx_covered(box);
 }
 
 void Kernel::gfx_draw_arc_chords(int count, double dx, double dy, double c, double s) {

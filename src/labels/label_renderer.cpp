@@ -41,8 +41,9 @@ class LabelWriter {
     return f_.flag_table[c][0] != kGlyphStrokeLast;
   }
   void line(const unsigned char* first, int n, int k);
-  // Where the glyphs of a line are seen on a page zoomed in: none of them, all of them
-  // (or the page is not zoomed), or some, which each glyph's own box then tells.
+  // Where the glyphs of a line are seen on a page zoomed in: none of them (or they would
+  // change no pixel), all of them (or the page is not zoomed), or some, which each glyph's
+  // own box then tells.
   enum class Sight { none, all, some };
   // The box around the glyph origins of the n characters from `first`, laid out from the
   // current point, and how far a glyph reaches from its origin (normalised units, after the
@@ -211,14 +212,15 @@ LabelWriter::Sight LabelWriter::sight_of_line(const unsigned char* first, int n,
   reach_y_ = reach_y + slack;
   const double whole_x = half_x + reach_x_, whole_y = half_y + reach_y_;
   const Rect box{centre_x - whole_x, centre_x + whole_x, centre_y - whole_y, centre_y + whole_y};
-  if (k_.gfx_unseen(box)) return Sight::none;
+  if (k_.gfx_unseen(box) || k_.gfx_covered(box)) return Sight::none;
   return k_.gfx_on_screen(box) ? Sight::all : Sight::some;
 }
 
 bool LabelWriter::glyph_unseen() const {
   double x = g_.current_x, y = g_.current_y;
   if (g_.frame_turn != 0) k_.rotate(x, y);
-  return k_.gfx_unseen({x - reach_x_, x + reach_x_, y - reach_y_, y + reach_y_});
+  const Rect box{x - reach_x_, x + reach_x_, y - reach_y_, y + reach_y_};
+  return k_.gfx_unseen(box) || k_.gfx_covered(box);
 }
 
 // One glyph with its origin on the current point, which it leaves where it was. The slant

@@ -155,10 +155,13 @@ struct ZoomedResult {
   double x, y;
   bool drew;
   double clipped_away;
+  uint64_t drawing_done;
 };
 
-ZoomedResult draw_zoomed(const std::string& plot, double zoom, double x, double y, bool watched, bool counted) {
+ZoomedResult draw_zoomed(const std::string& plot, double zoom, double x, double y, bool watched, bool counted,
+                         bool hpgl2 = false) {
   TestRun t(plot);
+  t.run.hpgl2 = hpgl2;
   EXPECT_TRUE(t.start());
   t.kernel.count_clipped = counted;
   const DeviceTransform own = t.kernel.screen_device();
@@ -168,7 +171,8 @@ ZoomedResult draw_zoomed(const std::string& plot, double zoom, double x, double 
   if (watched) t.kernel.gfx_set_observer(&watching);
   t.interpret();
   const std::vector<uint8_t>& surface = t.pc.surface().pixels();
-  return {surface, t.kernel.g.current_x, t.kernel.g.current_y, t.kernel.drew, t.kernel.clipped_away};
+  return {surface, t.kernel.g.current_x, t.kernel.g.current_y, t.kernel.drew, t.kernel.clipped_away,
+          t.kernel.drawing_done};
 }
 
 TEST(DeviceTransform, ZoomedInWhatLiesOffTheScreenIsPassedOverLeavingAllAsDrawingItWould) {
@@ -205,6 +209,47 @@ TEST(DeviceTransform, ZoomedInWhatLiesOffTheScreenIsPassedOverLeavingAllAsDrawin
           EXPECT_EQ(passed.clipped_away, drawn.clipped_away);
         }
       }
+}
+
+TEST(DeviceTransform, DrawnAnewStrokesOverTheirOwnInkArePassedOverUntilAnotherInkOrAFillComes) {
+  // The view covered in pen 1 by a fill, then thousands of circles or labels in pen 1 across
+  // it, enough for the covered blocks to be looked for; then another ink or a fill in pen 2
+  // and a few more in pen 1 over it, which must be drawn.
+  auto circles = [](int count, int seed) {
+    std::string plot;
+    for (int i = 0; i < count; ++i)
+      plot += "PA" + std::to_string(3500 + (i * 37 + seed) % 3000) + "," + std::to_string(2500 + (i * 53) % 2000) +
+              ";CI" + std::to_string(200 + i % 500) + ";";
+    return plot;
+  };
+  auto labels = [](int count, int seed) {
+    std::string plot;
+    for (int i = 0; i < count; ++i)
+      plot += "PA" + std::to_string(3500 + (i * 37 + seed) % 2500) + "," + std::to_string(2500 + (i * 53) % 2000) +
+              ";LBHHHH\3";
+    return plot;
+  };
+  struct Case {
+    bool hpgl2;
+    std::string plot;
+  };
+  const Case cases[] = {
+      {false,
+       "IN;SP1;PA0,0;RA10300,7650;" + circles(6000, 0) + "SP2;PA3000,2500;PD7000,5000;PU;SP1;" + circles(300, 11)},
+      {true, "IN;SP1;PA0,0;RA10300,7650;SI0.3,0.4;" + labels(6000, 0) + "SP2;PA4500,3200;RA5500,4200;SP1;" +
+                 labels(300, 23)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hpgl2 ? "HP-GL/2" : "HP-GL");
+    const ZoomedResult passed = draw_zoomed(c.plot, 4, 320, 240, false, false, c.hpgl2);
+    const ZoomedResult drawn = draw_zoomed(c.plot, 4, 320, 240, true, true, c.hpgl2);
+    EXPECT_TRUE(passed.pixels == drawn.pixels);
+    EXPECT_EQ(passed.x, drawn.x);
+    EXPECT_EQ(passed.y, drawn.y);
+    EXPECT_EQ(passed.drew, drawn.drew);
+    // Strokes across the screen's edge reach the line drawer, and far fewer did.
+    EXPECT_LT(passed.drawing_done * 2, drawn.drawing_done);
+  }
 }
 
 }  // namespace

@@ -193,8 +193,23 @@ struct NothingCovered {
   bool operator()(int, int, int, int) const { return false; }
 };
 
+// Blocks of the surface known to hold one ink in every pixel, on a page drawn anew (the
+// window's zoom): a stroke of that ink that lies within them would change nothing, and is
+// passed over. The blocks are looked at now and then while one ink is drawn; a write in any
+// other ink, or any fill, forgets them.
+struct InkCover {
+  static constexpr int kBlock = 32;  // pixels a side
+  const Surface* surface = nullptr;
+  uint64_t surface_resets = 0;
+  int ink = -1;  // the ink the held blocks hold; -1: none
+  int columns = 0, rows = 0;  // blocks across and down
+  std::vector<uint8_t> held;
+  int asked = 0;  // strokes asked about, and not held, since the blocks were last looked at
+};
+
 struct RasterRoom {
   FillScratch fill_scratch;
+  InkCover cover;
   RepaintMemo memo;
   int batch_depth = 0;
   struct BatchTally {
@@ -247,9 +262,14 @@ struct RasterRoom {
   MediumSteps medium_steps;
 };
 
-// Any other write in `ink`: only a memo of solid fills in that ink stays true.
+// Any other write in `ink`: only a memo of solid fills in that ink stays true, and only
+// blocks known to hold that ink still do.
 inline void Kernel::note_write(uint8_t ink) {
   if (ink != room_->memo.solid_ink) room_->memo.valid = false;
+  if (ink != room_->cover.ink) room_->cover.ink = -1;
 }
+
+// A fill's write: no block is known to hold anything after it.
+inline void Kernel::note_fill_write() { room_->cover.ink = -1; }
 
 }  // namespace penscope

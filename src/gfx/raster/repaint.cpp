@@ -356,6 +356,7 @@ void Kernel::paint_united() {
   const int16_t colour = room_->batch.front().colour;
   const PaintKey key = solid_key(colour);
   const bool skipped = repaint_skips(key, 0, true, left, right, bottom, top);
+  note_fill_write();
   const PixelGrid screen = surface->grid();
   const size_t rows = static_cast<size_t>(top - bottom + 1);
   // Kept empty (last < first) between batches: only the rows a batch touches are visited.

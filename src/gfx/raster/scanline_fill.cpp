@@ -61,6 +61,7 @@ bool Kernel::pixel_clip_box(int& left, int& right, int& bottom, int& top) const 
 }
 
 void Kernel::paint_span(int row, int first, int last, const FillPaint& paint) {
+  note_fill_write();
   const PixelGrid screen = surface->grid();
   const int screen_row = g.device_y_max - row;
   uint8_t* p = screen.data + static_cast<size_t>(screen_row) * screen.width;
@@ -122,6 +123,7 @@ void Kernel::fill_convex(const PixelPoint* points, int count, int16_t colour) {
   const PaintKey key = solid_key(colour);
   if (repaint_skips(key, 0, true, left, right, bottom, top)) return;
   int64_t painted = 0;  // pixels: all of the box's when the piece covers it
+  note_fill_write();
   const PixelGrid screen = surface->grid();
   const uint8_t ink = key.ink;
   uint64_t rows = 0;
