@@ -145,7 +145,7 @@ class Kernel {
                                       inside(g.active_clip, box.x_max, box.y_max)));
   }
   // Whether one-pixel lines within `box` (as for gfx_unseen) in the pen's colour would only
-  // paint pixels that already hold it, on a page drawn anew (count_clipped off): the surface
+  // paint pixels that already hold it, on a page drawn anew (gfx_count_clipped off): the surface
   // is covered in that ink there, as a dense plot zoomed in leaves it (ink_cover.cpp).
   bool gfx_covered(const Rect& box);
   // Whether gfx_unseen may be true of any box now.

@@ -260,8 +260,8 @@ bool Kernel::arc_unseen(int count, double dx, double dy, double c, double s) {
   // A turn that is not one (cosine and sine of no angle) could grow the radius at each step;
   // one that is grows it by a few units in the last place at most, allowed for below.
   if (!guarded_ || count <= 0 || count > kMaxUnseenChords || std::fabs(c * c + s * s - 1) > 4e-15) return false;
-  // Lines someone sees one by one, or wide ones, are drawn as they come.
-  if (line_hook || polygon.recording || stroke_pen.active) return false;
+  // Lines an observer sees one by one, a polygon's sides or wide lines are drawn as they come.
+  if (observer_ || polygon.recording || stroke_pen.active) return false;
   const double radius = std::sqrt(dx * dx + dy * dy) * (1 + 1e-14 * count);
   const DisplacementRule rule = displacement_rule();
   double reach_x = std::fabs(rule.scale_x) * radius, reach_y = std::fabs(rule.scale_y) * radius;
@@ -287,7 +287,7 @@ void Kernel::gfx_draw_arc_chords(int count, double dx, double dy, double c, doub
       dx = turned_dx;
     }
     g.kernel_pen_down = 1;
-    if (g.colour != 0) drew = true;
+    if (g.colour != 0) drew_ = true;
     double e, f;
     displacement(dx, dy, e, f);
     g.current_x = g.reference_x + e;

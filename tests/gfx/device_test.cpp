@@ -163,7 +163,7 @@ ZoomedResult draw_zoomed(const std::string& plot, double zoom, double x, double 
   TestRun t(plot);
   t.run.hpgl2 = hpgl2;
   EXPECT_TRUE(t.start());
-  t.kernel.count_clipped = counted;
+  t.kernel.gfx_count_clipped(counted);
   const DeviceTransform own = t.kernel.screen_device();
   set_device(t.run, {own.pixels_per_ndc_x * zoom, own.pixels_per_ndc_y * zoom, x * (1 - zoom), y * (1 - zoom)},
              ClipLimits::plotter);
@@ -171,8 +171,8 @@ ZoomedResult draw_zoomed(const std::string& plot, double zoom, double x, double 
   if (watched) t.kernel.gfx_set_observer(&watching);
   t.interpret();
   const std::vector<uint8_t>& surface = t.pc.surface().pixels();
-  return {surface, t.kernel.g.current_x, t.kernel.g.current_y, t.kernel.drew, t.kernel.clipped_away,
-          t.kernel.drawing_done};
+  return {surface, t.kernel.state().current_x, t.kernel.state().current_y, t.kernel.drew(), t.kernel.clipped_away(),
+          t.kernel.drawing_done()};
 }
 
 TEST(DeviceTransform, ZoomedInWhatLiesOffTheScreenIsPassedOverLeavingAllAsDrawingItWould) {

@@ -31,7 +31,7 @@ bool block_holds(const PixelGrid& screen, int left, int right, int top, int end,
 
 bool Kernel::gfx_covered(const Rect& box) {
   // Only a page drawn anew, drawn as it comes in one-pixel lines.
-  if (count_clipped || !guarded_ || observer_ || room_->batch_depth > 0 || g.colour <= 0 || g.colour > 255)
+  if (count_clipped_ || !guarded_ || observer_ || room_->batch_depth > 0 || g.colour <= 0 || g.colour > 255)
     return false;
   // The pixels the box's points may land on, a pixel to spare each way, within the surface
   // (what lies beyond it is not drawn).
