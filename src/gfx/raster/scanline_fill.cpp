@@ -315,24 +315,19 @@ void Kernel::gfx_fill_rect(double x0, double y0, double x1, double y1, int16_t c
   int r0 = y_max - row0, r1 = y_max - row1;  // rows counted upward, as dev_line takes them
 
   // Inside the pixel box: nothing when both ends lie beyond one side.
-  if (c0 < left) {
-    if (c1 < left) return;
-    c0 = left;
-  } else if (c0 > right) {
-    if (c1 > right) return;
-    c0 = right;
-  }
-  if (c1 < left) c1 = left;
-  if (c1 > right) c1 = right;
-  if (r0 < bottom) {
-    if (r1 < bottom) return;
-    r0 = bottom;
-  } else if (r0 > top) {
-    if (r1 > top) return;
-    r0 = top;
-  }
-  if (r1 < bottom) r1 = bottom;
-  if (r1 > top) r1 = top;
+  auto pull_inside = [](int& a, int& b, int low, int high) {
+    if (a < low) {
+      if (b < low) return false;
+      a = low;
+    } else if (a > high) {
+      if (b > high) return false;
+      a = high;
+    }
+    if (b < low) b = low;
+    if (b > high) b = high;
+    return true;
+  };
+  if (!pull_inside(c0, c1, left, right) || !pull_inside(r0, r1, bottom, top)) return;
 
   c0 = std::clamp(c0, 0, x_max);
   c1 = std::clamp(c1, 0, x_max);
